@@ -1,0 +1,386 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine(EngineConfig cfg) : config(std::move(cfg)) {
+    ENGINE_ASSERT(current == nullptr, "only one engine may be current at a time");
+    current = this;
+    if (config.seed) random.Seed(*config.seed);
+    prefs = std::make_unique<PrefsStore>(config.dataDir.empty()
+                                             ? std::filesystem::path{}
+                                             : config.dataDir / "prefs.sqlite3");
+    active = std::make_unique<Scene>(Scene{-1, "Untitled", {}});
+}
+
+Engine::~Engine() {
+    // Scene objects get their disable and destroy callbacks while every module still exists.
+    for (Scene* scene : {active.get(), &survivors}) {
+        std::vector<GameObject*> roots = scene->roots;
+        for (GameObject* root : roots) DestroyNow(*root);
+    }
+    FreeMarked();
+    objects.clear();
+    live.clear();
+    services.clear();
+    current = nullptr;
+}
+
+Engine& Engine::Current() {
+    ENGINE_ASSERT(current != nullptr, "no engine is current");
+    return *current;
+}
+
+Engine* Engine::CurrentOrNull() { return current; }
+
+void Engine::RunStep(FrameStep step) {
+    // Index loop: a module made during a step joins from the next step on.
+    for (size_t i = 0; i < services.size(); ++i) services[i].second->OnStep(step);
+}
+
+void Engine::Frame(double realDelta) {
+    time.Advance(realDelta);
+    RunStep(FrameStep::Input);
+    RunStep(FrameStep::Physics);
+
+    // Components added during this pass start next frame.
+    const size_t count = live.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = live[i];
+        if (!c->started && c->created && c->enabled && c->owner->activeInHierarchy) {
+            c->started = true;
+            c->OnFirstFrame();
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = live[i];
+        if (c->started && c->enabled && c->owner->activeInHierarchy) c->OnFrame();
+    }
+
+    routines.Resume(time.delta, time.realDelta);
+    RunStep(FrameStep::Async);
+    RunStep(FrameStep::Tweens);
+
+    const size_t lateCount = live.size();
+    for (size_t i = 0; i < lateCount; ++i) {
+        Component* c = live[i];
+        if (c->started && c->enabled && c->owner->activeInHierarchy) c->OnLateFrame();
+    }
+    RunStep(FrameStep::Late);
+    RunStep(FrameStep::Render);
+    EndOfFrame();
+}
+
+GameObject* Engine::MakeObject(std::string name, Transform* parent, bool isTemplate) {
+    if (parent && parent->Owner().IsTemplate()) isTemplate = true;
+    ENGINE_ASSERT(!parent || parent->Owner().IsTemplate() == isTemplate,
+                  "templates and live objects do not mix in one tree");
+    objects.push_back(std::make_unique<GameObject>(*this, std::move(name), isTemplate));
+    GameObject* go = objects.back().get();
+    if (parent) {
+        go->transform.parent = parent;
+        parent->children.push_back(&go->transform);
+        go->scene = parent->Owner().scene;
+    } else if (!isTemplate) {
+        go->scene = active.get();
+        active->roots.push_back(go);
+    }
+    go->activeInHierarchy =
+        !isTemplate && (!parent || parent->Owner().activeInHierarchy) && go->activeSelf;
+    return go;
+}
+
+GameObject* Engine::CreateObject(std::string name, Transform* parent) {
+    return MakeObject(std::move(name), parent, false);
+}
+
+GameObject* Engine::CopyTree(const GameObject& original, Transform* parent, bool isTemplate,
+                             std::vector<GameObject*>& made) {
+    GameObject* go = MakeObject(original.Name(), parent, isTemplate);
+    made.push_back(go);
+    go->tag = original.tag;
+    go->layer = original.layer;
+    go->activeSelf = made.size() == 1 ? false : original.activeSelf;  // root activates last
+    go->activeInHierarchy = false;
+    go->transform.localPosition = original.transform.localPosition;
+    go->transform.localRotation = original.transform.localRotation;
+    go->transform.localScale = original.transform.localScale;
+    for (const auto& c : original.components) {
+        if (c->destroying || !c->cloneFn) continue;
+        go->Attach(c->cloneFn(*c));
+    }
+    for (Transform* child : original.transform.children) {
+        CopyTree(child->Owner(), &go->transform, isTemplate, made);
+    }
+    return go;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+    std::vector<GameObject*> made;
+    GameObject* root = CopyTree(original, parent, false, made);
+    root->SetName(original.Name() + " (Copy)");
+    root->SetActive(original.activeSelf);
+    return root;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                                Transform* parent) {
+    std::vector<GameObject*> made;
+    GameObject* root = CopyTree(original, parent, false, made);
+    root->SetName(original.Name() + " (Copy)");
+    root->transform.SetPosition(position);
+    root->transform.SetRotation(rotation);
+    root->SetActive(original.activeSelf);
+    return root;
+}
+
+void Engine::RegisterComponent(Component& c) { live.push_back(&c); }
+
+void Engine::RunCreate(Component& c) {
+    if (c.created) return;
+    c.created = true;
+    c.OnCreated();
+}
+
+void Engine::RunEnable(Component& c) {
+    if (c.notified || !c.enabled || !c.created || !c.owner->activeInHierarchy) return;
+    c.notified = true;
+    c.OnEnabled();
+}
+
+void Engine::RunDisable(Component& c) {
+    if (!c.notified) return;
+    c.notified = false;
+    c.OnDisabled();
+}
+
+void Engine::Activate(GameObject& go) {
+    go.activeInHierarchy = true;
+    // Index loop: components added by these callbacks run their own creation in Attach.
+    for (size_t i = 0; i < go.components.size() && go.activeInHierarchy; ++i) {
+        Component& c = *go.components[i];
+        RunCreate(c);
+        RunEnable(c);
+    }
+    std::vector<Transform*> children = go.transform.children;
+    for (Transform* child : children) {
+        if (child->parent == &go.transform) child->Owner().RefreshActivity();
+    }
+}
+
+void Engine::Deactivate(GameObject& go) {
+    go.activeInHierarchy = false;
+    for (size_t i = 0; i < go.components.size(); ++i) {
+        Component& c = *go.components[i];
+        RunDisable(c);
+        routines.StopAllOf(c);
+    }
+    std::vector<Transform*> children = go.transform.children;
+    for (Transform* child : children) {
+        if (child->parent == &go.transform) child->Owner().RefreshActivity();
+    }
+}
+
+void Engine::SetRoot(GameObject& go, bool isRoot) {
+    Scene* scene = go.scene;
+    if (!scene) return;
+    auto& roots = scene->roots;
+    roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+    if (isRoot) roots.push_back(&go);
+}
+
+void Engine::KeepAcrossLoads(GameObject* go) {
+    if (!go || go->IsTemplate()) return;
+    if (go->transform.parent) {
+        Log::Warning("KeepAcrossLoads applies to root objects only: " + go->Name());
+        return;
+    }
+    SetRoot(*go, false);
+    auto setScene = [&](auto& self, GameObject& g) -> void {
+        g.scene = &survivors;
+        for (Transform* c : g.transform.children) self(self, c->Owner());
+    };
+    setScene(setScene, *go);
+    survivors.roots.push_back(go);
+    go->keepAcrossLoads = true;
+}
+
+void Engine::Destroy(GameObject* go, float delay) {
+    if (!go || go->IsTemplate()) return;
+    pendingDestroys.push_back({go->Token(), go, nullptr, time.time + std::max(0.0f, delay)});
+}
+
+void Engine::Destroy(Component* c, float delay) {
+    if (!c || c->owner->IsTemplate()) return;
+    pendingDestroys.push_back({c->Token(), nullptr, c, time.time + std::max(0.0f, delay)});
+}
+
+void Engine::DestroyNow(GameObject& go) {
+    if (go.destroying) return;
+    go.destroying = true;
+    for (size_t i = 0; i < go.components.size(); ++i) {
+        Component& c = *go.components[i];
+        RunDisable(c);
+        routines.StopAllOf(c);
+        if (c.created) c.OnDestroyed();
+    }
+    go.activeInHierarchy = false;
+    std::vector<Transform*> children = go.transform.children;
+    for (Transform* child : children) DestroyNow(child->Owner());
+    if (go.transform.parent && !go.transform.parent->Owner().destroying) {
+        go.transform.DetachFromParent();
+    } else if (!go.transform.parent) {
+        SetRoot(go, false);
+    }
+    anyFreed = true;
+}
+
+void Engine::DestroyNow(Component& c) {
+    if (c.destroying || c.owner->destroying) return;
+    c.destroying = true;
+    RunDisable(c);
+    routines.StopAllOf(c);
+    if (c.created) c.OnDestroyed();
+    anyFreed = true;
+}
+
+void Engine::FreeMarked() {
+    if (!anyFreed) return;
+    anyFreed = false;
+    std::erase_if(live, [](Component* c) { return c->destroying || c->owner->destroying; });
+    for (auto& go : objects) {
+        if (!go->destroying) {
+            std::erase_if(go->components, [](auto& c) { return c->destroying; });
+        }
+    }
+    std::erase_if(objects, [](auto& go) { return go->destroying; });
+}
+
+void Engine::EndOfFrame() {
+    // Destroy callbacks may ask for more destroys: keep going until none is due.
+    for (;;) {
+        std::vector<PendingDestroy> due;
+        std::erase_if(pendingDestroys, [&](PendingDestroy& p) {
+            if (p.token.expired()) return true;
+            if (p.due > time.time) return false;
+            due.push_back(p);
+            return true;
+        });
+        if (due.empty()) break;
+        for (auto& p : due) {
+            if (p.token.expired()) continue;
+            if (p.object) DestroyNow(*p.object);
+            if (p.component) DestroyNow(*p.component);
+        }
+    }
+    FreeMarked();
+    if (pendingLoad) {
+        int index = *pendingLoad;
+        pendingLoad.reset();
+        LoadSceneNow(index);
+    }
+}
+
+void Engine::RegisterScene(int index, std::string name, SceneBuilder builder) {
+    std::erase_if(buildList, [&](auto& entry) { return entry.first == index; });
+    buildList.push_back({index, {std::move(name), std::move(builder)}});
+}
+
+void Engine::LoadScene(int index) {
+    auto it = std::find_if(buildList.begin(), buildList.end(),
+                           [&](auto& entry) { return entry.first == index; });
+    if (it == buildList.end()) {
+        Log::Error("scene " + std::to_string(index) + " is not in the build list");
+        return;
+    }
+    pendingLoad = index;
+}
+
+void Engine::LoadSceneNow(int index) {
+    auto it = std::find_if(buildList.begin(), buildList.end(),
+                           [&](auto& entry) { return entry.first == index; });
+    if (it == buildList.end()) {
+        Log::Error("scene " + std::to_string(index) + " is not in the build list");
+        return;
+    }
+    std::vector<GameObject*> roots = active->roots;
+    for (GameObject* root : roots) DestroyNow(*root);
+    FreeMarked();
+    active = std::make_unique<Scene>(Scene{index, it->second.first, {}});
+    SceneBuilder builder = it->second.second;  // a builder may re-register scenes
+    builder(*this);
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& fn,
+                           bool includeInactive) const {
+    auto walk = [&](auto& self, GameObject& go) -> void {
+        if (go.destroying) return;
+        if (!includeInactive && !go.activeInHierarchy) return;
+        fn(go);
+        for (Transform* child : go.transform.children) self(self, child->Owner());
+    };
+    for (const Scene* scene : {static_cast<const Scene*>(active.get()), &survivors}) {
+        for (GameObject* root : scene->roots) walk(walk, *root);
+    }
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    ForEachObject(
+        [&](GameObject& go) {
+            if (!found && go.Name() == name) found = &go;
+        },
+        false);
+    return found;
+}
+
+GameObject* Engine::FindPath(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    for (const Scene* scene : {static_cast<const Scene*>(active.get()), &survivors}) {
+        for (GameObject* root : scene->roots) {
+            if (root->destroying || !root->activeInHierarchy || root->Name() != rootName) continue;
+            if (slash == std::string_view::npos) return root;
+            Transform* t = root->transform.Find(path.substr(slash + 1));
+            if (t && t->Owner().activeInHierarchy) return &t->Owner();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    ForEachObject(
+        [&](GameObject& go) {
+            if (!found && go.HasTag(tag)) found = &go;
+        },
+        false);
+    return found;
+}
+
+std::vector<GameObject*> Engine::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    ForEachObject(
+        [&](GameObject& go) {
+            if (go.HasTag(tag)) out.push_back(&go);
+        },
+        false);
+    return out;
+}
+
+size_t Engine::LiveObjectCount() const {
+    return static_cast<size_t>(std::count_if(objects.begin(), objects.end(), [](auto& go) {
+        return !go->IsTemplate() && !go->destroying;
+    }));
+}
+
+}  // namespace engine

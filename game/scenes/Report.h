@@ -1,0 +1,15 @@
+/// The JSON summary the program prints at exit with --report.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace scenes {
+
+/// Scene, frames run, the runner's state when there is one, and the stored progress.
+nlohmann::json BuildReport(engine::Engine& engine, long long frames);
+
+}  // namespace scenes

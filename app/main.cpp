@@ -1,36 +1,59 @@
-// The parkour program: command line, headless driver and the real clock.
+// The parkour program: the command line, the window or headless driver and the real clock.
+#include <SDL.h>
+
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/DefaultInputActions.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/render/gl/Window.h"
 #include "scenes/Report.h"
 #include "scenes/Scenes.h"
 
 namespace {
 
+constexpr double STEP = engine::TimeState::DEFAULT_STEP;
+constexpr long long DEMO_FRAMES = 144 * 20;
+constexpr int MAX_CATCH_UP_FRAMES = 8;
+constexpr int WINDOW_WIDTH = 540;
+constexpr int WINDOW_HEIGHT = 960;
+constexpr std::string_view SEED_LINE = "# seed ";
+
 struct Options {
     bool headless = false;
     long long frames = -1;
     std::optional<std::uint64_t> seed;
+    std::filesystem::path input;
+    std::filesystem::path record;
     std::filesystem::path dataDir;
-    int scene = scenes::HOME;
+    std::optional<int> scene;
+    std::filesystem::path screenshot;
+    long long atFrame = 1;
     bool report = false;
 };
 
-constexpr long long DEMO_FRAMES = 144 * 10;
-
 void Usage() {
     std::fprintf(stderr,
-                 "usage: parkour [--headless] [--frames N] [--seed N] [--data-dir DIR]\n"
-                 "               [--scene N] [--report]\n");
+                 "usage: parkour [--headless] [--frames N] [--seed N] [--input FILE]\n"
+                 "               [--record FILE] [--data-dir DIR] [--scene N]\n"
+                 "               [--screenshot FILE --at-frame N] [--report]\n");
 }
 
 template <class T>
@@ -52,39 +75,52 @@ std::filesystem::path DefaultDataDir() {
 std::optional<Options> Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "parkour: %s needs a value\n", argv[i]);
-                return std::nullopt;
-            }
-            return std::string_view(argv[++i]);
-        };
+        const std::string_view arg = argv[i];
         if (arg == "--headless") {
             o.headless = true;
-        } else if (arg == "--report") {
+            continue;
+        }
+        if (arg == "--report") {
             o.report = true;
-        } else if (arg == "--frames" || arg == "--seed" || arg == "--scene" ||
-                   arg == "--data-dir") {
-            auto v = value();
-            if (!v) return std::nullopt;
-            bool ok = true;
-            if (arg == "--frames") ok = ParseNumber(*v, o.frames) && o.frames >= 0;
-            if (arg == "--scene") ok = ParseNumber(*v, o.scene);
-            if (arg == "--seed") {
-                std::uint64_t s = 0;
-                ok = ParseNumber(*v, s);
-                o.seed = s;
-            }
-            if (arg == "--data-dir") o.dataDir = std::string(*v);
-            if (!ok) {
-                std::fprintf(stderr, "parkour: bad value for %s: %.*s\n", argv[i - 1],
-                             static_cast<int>(v->size()), v->data());
-                return std::nullopt;
-            }
-        } else {
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            Usage();
+            std::exit(0);
+        }
+        const bool takesValue = arg == "--frames" || arg == "--seed" || arg == "--scene" ||
+                                arg == "--data-dir" || arg == "--input" || arg == "--record" ||
+                                arg == "--screenshot" || arg == "--at-frame";
+        if (!takesValue) {
             std::fprintf(stderr, "parkour: unknown option %s\n", argv[i]);
             Usage();
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "parkour: %s needs a value\n", argv[i]);
+            return std::nullopt;
+        }
+        const std::string_view v = argv[++i];
+        bool ok = true;
+        if (arg == "--frames") ok = ParseNumber(v, o.frames) && o.frames >= 0;
+        if (arg == "--at-frame") ok = ParseNumber(v, o.atFrame) && o.atFrame >= 1;
+        if (arg == "--scene") {
+            int scene = 0;
+            ok = ParseNumber(v, scene) && (scene == scenes::HOME || scene == scenes::RUN);
+            o.scene = scene;
+        }
+        if (arg == "--seed") {
+            std::uint64_t s = 0;
+            ok = ParseNumber(v, s);
+            o.seed = s;
+        }
+        if (arg == "--data-dir") o.dataDir = std::string(v);
+        if (arg == "--input") o.input = std::string(v);
+        if (arg == "--record") o.record = std::string(v);
+        if (arg == "--screenshot") o.screenshot = std::string(v);
+        if (!ok || v.empty()) {
+            std::fprintf(stderr, "parkour: bad value for %s: %.*s\n", argv[i - 1],
+                         static_cast<int>(v.size()), v.data());
             return std::nullopt;
         }
     }
@@ -92,35 +128,147 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
+/// The seed a recording starts with ("# seed N" on its first line), if any.
+std::optional<std::uint64_t> RecordedSeed(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string first;
+    if (!std::getline(in, first) || first.rfind(SEED_LINE, 0) != 0) return std::nullopt;
+    std::uint64_t seed = 0;
+    if (!ParseNumber(std::string_view(first).substr(SEED_LINE.size()), seed)) return std::nullopt;
+    return seed;
+}
+
+/// A few lane changes and jumps for the run without a display.
+engine::InputScript DemoScript() {
+    engine::InputScript script;
+    const engine::Key keys[] = {engine::Key::A, engine::Key::W, engine::Key::D, engine::Key::D,
+                                engine::Key::S, engine::Key::A, engine::Key::W};
+    long long frame = 144;
+    for (int round = 0; round < 3; ++round) {
+        for (engine::Key key : keys) {
+            script.Add(frame, engine::InputEvent::ForKey(key, true));
+            script.Add(frame + 1, engine::InputEvent::ForKey(key, false));
+            frame += 100;
+        }
+    }
+    return script;
+}
+
+bool SaveRecording(const std::filesystem::path& file, std::uint64_t seed,
+                   const engine::InputScript& script) {
+    std::ofstream out(file);
+    out << SEED_LINE << seed << "\n" << script.Serialize();
+    if (!out) {
+        engine::Log::Error("could not write the recording " + file.string());
+        return false;
+    }
+    return true;
+}
+
+/// Runs the game in a window until it is closed (or until `frames` game frames).
+long long RunWindow(engine::Engine& engine, engine::Window& window, const Options& o,
+                    engine::InputScript* recording) {
+    auto backend = engine::GlRenderBackend::Create(window);
+    if (!backend) return 0;
+    engine::SdlInput sdlInput(engine.Get<engine::InputSystem>());
+    sdlInput.Record(recording);
+    window.onEvent = [&](const SDL_Event& event) { sdlInput.Handle(event); };
+    window.SetVsync(!window.IsOffscreen());
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double pending = 0;
+    long long frames = 0;
+    bool screenshotDone = o.screenshot.empty();
+    for (;;) {
+        const engine::Vec2 size = window.DrawableSize();
+        engine.screen = {static_cast<int>(size.x), static_cast<int>(size.y)};
+        sdlInput.SetScreenSize(engine.screen.width, engine.screen.height);
+        sdlInput.SetRecordFrame(engine.time.frame + 1);
+        if (!window.PollEvents()) break;
+
+        const auto now = Clock::now();
+        pending += std::chrono::duration<double>(now - last).count();
+        last = now;
+        // Offscreen there is no display to keep pace with: run one game frame per picture.
+        if (window.IsOffscreen()) pending = STEP;
+        int ran = 0;
+        while (pending >= STEP && ran < MAX_CATCH_UP_FRAMES) {
+            engine.Frame(STEP);
+            pending -= STEP;
+            ++ran;
+            ++frames;
+            if (o.frames >= 0 && frames >= o.frames) break;
+            if (!screenshotDone && frames >= o.atFrame) break;
+        }
+        if (ran == MAX_CATCH_UP_FRAMES) pending = 0;  // too far behind: drop the backlog
+        backend->Render(engine);
+        if (!screenshotDone && frames >= o.atFrame) {
+            screenshotDone = true;
+            if (backend->WriteScreenshotPng(o.screenshot)) {
+                engine::Log::Info("screenshot written to " + o.screenshot.string());
+            }
+            if (o.frames < 0) break;
+        }
+        window.Swap();
+        if (o.frames >= 0 && frames >= o.frames) break;
+    }
+    return frames;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<Options> options = Parse(argc, argv);
-    if (!options) return 2;
-    Options& o = *options;
+    std::optional<Options> parsed = Parse(argc, argv);
+    if (!parsed) return 2;
+    Options o = *parsed;
 
-    if (!o.headless) {
-        engine::Log::Info("no window backend in this build: running the headless demo");
-        o.headless = true;
-        if (o.frames < 0) o.frames = DEMO_FRAMES;
+    std::optional<engine::InputScript> script;
+    if (!o.input.empty()) {
+        script = engine::InputScript::Load(o.input);
+        if (!script) return 2;
+        if (!o.seed) o.seed = RecordedSeed(o.input);
+        if (!o.scene) o.scene = scenes::RUN;
     }
-    if (o.frames < 0) o.frames = DEMO_FRAMES;
+    if (!o.seed) o.seed = std::random_device{}();
+
+    std::unique_ptr<engine::Window> window;
+    if (!o.headless) {
+        window = engine::Window::Open(WINDOW_WIDTH, WINDOW_HEIGHT, "跑酷", !o.screenshot.empty());
+        if (!window) {
+            std::fprintf(stderr, "parkour: no display found; running the headless demo\n");
+            o.headless = true;
+            if (!o.scene) o.scene = scenes::RUN;
+            if (!script) script = DemoScript();
+            if (o.frames < 0) o.frames = DEMO_FRAMES;
+            o.report = true;
+        }
+    }
 
     engine::EngineConfig config;
     config.dataDir = o.dataDir;
     config.seed = o.seed;
     engine::Engine engine(config);
+    engine::RegisterDefaultInputActions(engine);
     scenes::RegisterAll(engine);
-    if (o.scene != scenes::HOME && o.scene != scenes::RUN) {
-        std::fprintf(stderr, "parkour: no scene %d (0 home, 1 run)\n", o.scene);
-        return 2;
+    if (window) {
+        if (auto mixer = engine::SdlMixerBackend::Open()) {
+            engine.Get<engine::AudioSystem>().SetBackend(std::move(mixer));
+        }
     }
-    engine.LoadSceneNow(o.scene);
+    if (script) engine.Get<engine::InputSystem>().LoadScript(*script);
+    engine.LoadSceneNow(o.scene.value_or(scenes::RUN));
 
-    for (long long frame = 0; frame < o.frames; ++frame) {
-        engine.Frame(engine::TimeState::DEFAULT_STEP);
+    engine::InputScript recording;
+    long long frames = 0;
+    if (window) {
+        frames = RunWindow(engine, *window, o, o.record.empty() ? nullptr : &recording);
+    } else {
+        const long long total = o.frames >= 0 ? o.frames : DEMO_FRAMES;
+        for (; frames < total; ++frames) engine.Frame(STEP);
     }
+    if (!o.record.empty()) SaveRecording(o.record, *o.seed, recording);
     engine.Prefs().Save();
-    if (o.report) std::cout << scenes::BuildReport(engine, o.frames).dump(2) << std::endl;
+    if (o.report) std::cout << scenes::BuildReport(engine, frames).dump(2) << std::endl;
     return 0;
 }

@@ -11,9 +11,13 @@ Component::~Component() {
     if (Engine* e = Engine::CurrentOrNull()) e->routines.StopAllOf(*this);
 }
 
-Transform& Component::Xform() const { return owner->transform; }
+Transform& Component::Xform() const {
+    return owner->transform;
+}
 
-Engine& Component::GetEngine() const { return owner->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return owner->GetEngine();
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;

@@ -47,9 +47,8 @@ public:
     /// Registers `fn` as the receiver of the message `name` (see GameObject::SendMessage).
     template <class T>
     void Receive(std::string name, void (T::*fn)()) {
-        receivers.push_back({std::move(name), [fn](Component& self) {
-                                 (static_cast<T&>(self).*fn)();
-                             }});
+        receivers.push_back(
+            {std::move(name), [fn](Component& self) { (static_cast<T&>(self).*fn)(); }});
     }
     /// Calls this component's receivers of `name`; returns whether it had one.
     bool Deliver(std::string_view name);
@@ -75,10 +74,10 @@ private:
 
     GameObject* owner = nullptr;
     bool enabled = true;
-    bool created = false;      // creation callback ran
-    bool notified = false;     // enable callback ran and disable has not
-    bool started = false;      // first-frame callback ran
-    bool destroying = false;   // destroy requested and taken at the end of the frame
+    bool created = false;     // creation callback ran
+    bool notified = false;    // enable callback ran and disable has not
+    bool started = false;     // first-frame callback ran
+    bool destroying = false;  // destroy requested and taken at the end of the frame
     CloneFn cloneFn = nullptr;
     std::vector<std::pair<std::string, std::function<void(Component&)>>> receivers;
 };

@@ -16,9 +16,8 @@ Engine::Engine(EngineConfig cfg) : config(std::move(cfg)) {
     ENGINE_ASSERT(current == nullptr, "only one engine may be current at a time");
     current = this;
     if (config.seed) random.Seed(*config.seed);
-    prefs = std::make_unique<PrefsStore>(config.dataDir.empty()
-                                             ? std::filesystem::path{}
-                                             : config.dataDir / "prefs.sqlite3");
+    prefs = std::make_unique<PrefsStore>(config.dataDir.empty() ? std::filesystem::path{}
+                                                                : config.dataDir / "prefs.sqlite3");
     active = std::make_unique<Scene>(Scene{-1, "Untitled", {}});
 }
 
@@ -40,7 +39,9 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::CurrentOrNull() { return current; }
+Engine* Engine::CurrentOrNull() {
+    return current;
+}
 
 void Engine::RunStep(FrameStep step) {
     // Index loop: a module made during a step joins from the next step on.
@@ -143,7 +144,9 @@ GameObject* Engine::Instantiate(const GameObject& original, Vec3 position, Quat 
     return root;
 }
 
-void Engine::RegisterComponent(Component& c) { live.push_back(&c); }
+void Engine::RegisterComponent(Component& c) {
+    live.push_back(&c);
+}
 
 void Engine::RunCreate(Component& c) {
     if (c.created) return;
@@ -320,8 +323,7 @@ void Engine::LoadSceneNow(int index) {
     builder(*this);
 }
 
-void Engine::ForEachObject(const std::function<void(GameObject&)>& fn,
-                           bool includeInactive) const {
+void Engine::ForEachObject(const std::function<void(GameObject&)>& fn, bool includeInactive) const {
     auto walk = [&](auto& self, GameObject& go) -> void {
         if (go.destroying) return;
         if (!includeInactive && !go.activeInHierarchy) return;

@@ -27,8 +27,8 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Random.h"
+#include "engine/core/Ref.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Service.h"
 #include "engine/core/Time.h"

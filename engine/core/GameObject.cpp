@@ -22,8 +22,8 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::RefreshActivity() {
     Transform* parent = transform.parent;
-    bool should = !isTemplate && !destroying && activeSelf &&
-                  (!parent || parent->Owner().activeInHierarchy);
+    bool should =
+        !isTemplate && !destroying && activeSelf && (!parent || parent->Owner().activeInHierarchy);
     if (should == activeInHierarchy) return;
     if (should) {
         engine->Activate(*this);

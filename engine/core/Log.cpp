@@ -16,7 +16,9 @@ void Log::Write(LogLevel level, std::string_view line) {
         sink(level, line);
         return;
     }
-    const char* tag = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warn" : "error";
+    const char* tag = level == LogLevel::Info      ? "info"
+                      : level == LogLevel::Warning ? "warn"
+                                                   : "error";
     std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(line.size()), line.data());
 }
 

@@ -6,7 +6,9 @@ namespace engine {
 
 RandomSource::RandomSource() : gen(std::random_device{}()) {}
 
-void RandomSource::Seed(std::uint64_t seed) { gen.seed(seed); }
+void RandomSource::Seed(std::uint64_t seed) {
+    gen.seed(seed);
+}
 
 bool RandomSource::TakeScripted(double& out) {
     if (scripted.empty()) return false;
@@ -45,9 +47,17 @@ Vec3 RandomSource::InsideUnitSphere() {
     }
 }
 
-int Rng::Int(int min, int max) { return Engine::Current().random.Int(min, max); }
-float Rng::Float(float min, float max) { return Engine::Current().random.Float(min, max); }
-float Rng::Unit() { return Engine::Current().random.Unit(); }
-Vec3 Rng::InsideUnitSphere() { return Engine::Current().random.InsideUnitSphere(); }
+int Rng::Int(int min, int max) {
+    return Engine::Current().random.Int(min, max);
+}
+float Rng::Float(float min, float max) {
+    return Engine::Current().random.Float(min, max);
+}
+float Rng::Unit() {
+    return Engine::Current().random.Unit();
+}
+Vec3 Rng::InsideUnitSphere() {
+    return Engine::Current().random.InsideUnitSphere();
+}
 
 }  // namespace engine

@@ -93,8 +93,12 @@ void RoutineScheduler::Resume(double delta, double realDelta) {
         if (w.setAtFrame == frame) continue;
         bool ready = false;
         switch (w.kind) {
-            case WaitKind::None: ready = true; break;
-            case WaitKind::Frames: ready = --w.frames <= 0; break;
+            case WaitKind::None:
+                ready = true;
+                break;
+            case WaitKind::Frames:
+                ready = --w.frames <= 0;
+                break;
             case WaitKind::ScaledSeconds:
                 w.elapsed += delta;
                 ready = w.elapsed >= w.seconds;
@@ -103,7 +107,9 @@ void RoutineScheduler::Resume(double delta, double realDelta) {
                 w.elapsed += realDelta;
                 ready = w.elapsed >= w.seconds;
                 break;
-            case WaitKind::Condition: ready = !w.condition || w.condition(); break;
+            case WaitKind::Condition:
+                ready = !w.condition || w.condition();
+                break;
         }
         if (ready) {
             w.kind = WaitKind::None;

@@ -83,7 +83,9 @@ inline WaitAwaiter MakeWait(WaitKind kind, int frames, double seconds,
 }  // namespace detail
 
 /// Resumes in the next frame.
-inline detail::WaitAwaiter NextFrame() { return detail::MakeWait(WaitKind::Frames, 1, 0); }
+inline detail::WaitAwaiter NextFrame() {
+    return detail::MakeWait(WaitKind::Frames, 1, 0);
+}
 /// Resumes after `n` frames (at least one).
 inline detail::WaitAwaiter WaitFrames(int n) {
     return detail::MakeWait(WaitKind::Frames, n < 1 ? 1 : n, 0);

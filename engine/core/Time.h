@@ -8,12 +8,12 @@ struct TimeState {
     static constexpr double MAX_DELTA = 1.0 / 3.0;
     static constexpr double DEFAULT_STEP = 1.0 / 144.0;
 
-    double realDelta = 0;   // this frame's real seconds, capped at MAX_DELTA
-    double delta = 0;       // realDelta * scale
-    double realTime = 0;    // real seconds since the engine started
-    double time = 0;        // scaled seconds since the engine started
+    double realDelta = 0;  // this frame's real seconds, capped at MAX_DELTA
+    double delta = 0;      // realDelta * scale
+    double realTime = 0;   // real seconds since the engine started
+    double time = 0;       // scaled seconds since the engine started
     float scale = 1;
-    long long frame = 0;    // frames begun so far (the first frame is 1)
+    long long frame = 0;  // frames begun so far (the first frame is 1)
     int targetFrameRate = -1;
 
     void Advance(double realSeconds);

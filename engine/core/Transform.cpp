@@ -7,7 +7,9 @@
 
 namespace engine {
 
-std::weak_ptr<const void> Transform::Token() const { return owner->Token(); }
+std::weak_ptr<const void> Transform::Token() const {
+    return owner->Token();
+}
 
 Vec3 Transform::Position() const {
     return parent ? parent->PointToWorld(localPosition) : localPosition;

@@ -1,6 +1,7 @@
 #include "engine/math/Curve.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -15,6 +16,7 @@ Curve Curve::Linear(float t0, float v0, float t1, float v1) {
 
 float Curve::Evaluate(float t) const {
     if (keys.empty()) return 0;
+    if (std::isnan(t)) return keys.front().value;  // every comparison below would fail
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     auto hi = std::upper_bound(keys.begin(), keys.end(), t,

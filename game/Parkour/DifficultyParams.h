@@ -12,8 +12,8 @@ struct DifficultyParams {
     float safeStart = 0;
 
     DifficultyParams() = default;
-    DifficultyParams(float minGap, float maxGap, int minObsCount, int maxObsCount,
-                     float trainProb, float tamselProb, float scoreMultiplier, float safeStart)
+    DifficultyParams(float minGap, float maxGap, int minObsCount, int maxObsCount, float trainProb,
+                     float tamselProb, float scoreMultiplier, float safeStart)
         : minGap(minGap),
           maxGap(maxGap),
           minObsCount(minObsCount),

@@ -4,7 +4,9 @@
 
 using engine::Prefs;
 
-int HighScoreManager::Get() { return Prefs::GetInt(KEY, 0); }
+int HighScoreManager::Get() {
+    return Prefs::GetInt(KEY, 0);
+}
 
 bool HighScoreManager::TrySet(int score) {
     if (Get() >= score) return false;

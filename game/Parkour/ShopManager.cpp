@@ -24,19 +24,37 @@ int SaturatingAdd(int a, int b) {
 
 }  // namespace
 
-int ShopManager::StoneCount() { return Prefs::GetInt(KEY_STONES, 0); }
-void ShopManager::SetStoneCount(int value) { WriteCount(KEY_STONES, value); }
-int ShopManager::FizzelCount() { return Prefs::GetInt(KEY_FIZZEL_COUNT, 0); }
-void ShopManager::SetFizzelCount(int value) { WriteCount(KEY_FIZZEL_COUNT, value); }
-int ShopManager::GlacinoCount() { return Prefs::GetInt(KEY_X2_COUNT, 0); }
-void ShopManager::SetGlacinoCount(int value) { WriteCount(KEY_X2_COUNT, value); }
-bool ShopManager::X2Active() { return Prefs::GetInt(KEY_X2_ACTIVE, 0) == 1; }
+int ShopManager::StoneCount() {
+    return Prefs::GetInt(KEY_STONES, 0);
+}
+void ShopManager::SetStoneCount(int value) {
+    WriteCount(KEY_STONES, value);
+}
+int ShopManager::FizzelCount() {
+    return Prefs::GetInt(KEY_FIZZEL_COUNT, 0);
+}
+void ShopManager::SetFizzelCount(int value) {
+    WriteCount(KEY_FIZZEL_COUNT, value);
+}
+int ShopManager::GlacinoCount() {
+    return Prefs::GetInt(KEY_X2_COUNT, 0);
+}
+void ShopManager::SetGlacinoCount(int value) {
+    WriteCount(KEY_X2_COUNT, value);
+}
+bool ShopManager::X2Active() {
+    return Prefs::GetInt(KEY_X2_ACTIVE, 0) == 1;
+}
 void ShopManager::SetX2Active(bool value) {
     Prefs::SetInt(KEY_X2_ACTIVE, value ? 1 : 0);
     Prefs::Save();
 }
-int ShopManager::X2RemainingMeters() { return Prefs::GetInt(KEY_X2_REMAINING, 0); }
-void ShopManager::SetX2RemainingMeters(int value) { WriteCount(KEY_X2_REMAINING, value); }
+int ShopManager::X2RemainingMeters() {
+    return Prefs::GetInt(KEY_X2_REMAINING, 0);
+}
+void ShopManager::SetX2RemainingMeters(int value) {
+    WriteCount(KEY_X2_REMAINING, value);
+}
 ShopManager::Skin ShopManager::EquippedSkin() {
     return static_cast<Skin>(Prefs::GetInt(KEY_SKIN, static_cast<int>(Skin::Lumeko)));
 }
@@ -45,7 +63,9 @@ void ShopManager::SetEquippedSkin(Skin value) {
     Prefs::Save();
 }
 
-void ShopManager::AddStones(int amount) { SetStoneCount(SaturatingAdd(StoneCount(), amount)); }
+void ShopManager::AddStones(int amount) {
+    SetStoneCount(SaturatingAdd(StoneCount(), amount));
+}
 
 bool ShopManager::SpendStones(int amount) {
     int stones = StoneCount();
@@ -80,8 +100,10 @@ bool ShopManager::TryUseFizzel(int& freeRevivesLeft) {
 
 std::string ShopManager::SkinName(Skin skin) {
     switch (skin) {
-        case Skin::Lumeko: return "Lumeko";
-        case Skin::Olvanet: return "Olvanet";
+        case Skin::Lumeko:
+            return "Lumeko";
+        case Skin::Olvanet:
+            return "Olvanet";
     }
     return std::to_string(static_cast<int>(skin));
 }

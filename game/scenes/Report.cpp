@@ -2,8 +2,10 @@
 
 #include "DifficultyManager.h"
 #include "HighScoreManager.h"
+#include "PlayerController.h"
 #include "ShopManager.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/CharacterController.h"
 
 namespace scenes {
 
@@ -12,6 +14,16 @@ nlohmann::json BuildReport(engine::Engine& engine, long long frames) {
     report["scene"] = engine.ActiveSceneIndex();
     report["frames"] = frames;
     report["liveObjects"] = engine.LiveObjectCount();
+    if (PlayerController* runner = PlayerController::Local.Get()) {
+        const engine::Vec3 p = runner->Xform().Position();
+        auto* cc = runner->Get<engine::CharacterController>();
+        report["runner"] = {
+            {"position", {p.x, p.y, p.z}},        {"speed", runner->CurrentForwardSpeed()},
+            {"score", runner->CurrentDistance()}, {"coins", runner->coins},
+            {"lane", runner->currentLane},        {"state", runner->StateName()},
+            {"grounded", cc && cc->IsGrounded()}, {"invincible", runner->IsInvincible()},
+        };
+    }
     report["progress"] = {
         {"highScore", HighScoreManager::Get()},
         {"difficulty", static_cast<int>(DifficultyManager::Current())},

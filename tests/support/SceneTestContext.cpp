@@ -1,8 +1,8 @@
 #include "support/SceneTestContext.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cmath>
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -25,7 +25,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { engine::Log::SetSink(std::move(previous)); }
+LogCapture::~LogCapture() {
+    engine::Log::SetSink(std::move(previous));
+}
 
 bool LogCapture::Has(engine::LogLevel level, const std::string& fragment) const {
     for (const auto& line : lines) {
@@ -34,9 +36,13 @@ bool LogCapture::Has(engine::LogLevel level, const std::string& fragment) const 
     return false;
 }
 
-SceneTestContext::SceneTestContext() { RestartEngine(); }
+SceneTestContext::SceneTestContext() {
+    RestartEngine();
+}
 
-SceneTestContext::~SceneTestContext() { engine.reset(); }
+SceneTestContext::~SceneTestContext() {
+    engine.reset();
+}
 
 void SceneTestContext::RestartEngine() {
     engine.reset();

@@ -111,7 +111,8 @@ TEST_F(ObjectModelTest, RefTellsEmptyFromMissingAndDestroyIsIdempotent) {
     EXPECT_FALSE(comp);
     EXPECT_TRUE(obj.IsMissing());
     EXPECT_FALSE(obj.IsEmpty());
-    EXPECT_EQ(Take(), (Lines{"r:create", "r:enable", "r:first", "r:frame", "r:disable", "r:destroy"}));
+    EXPECT_EQ(Take(),
+              (Lines{"r:create", "r:enable", "r:first", "r:frame", "r:disable", "r:destroy"}));
     E().Destroy(obj.Get());  // destroying a missing object is harmless
     Step();
 }
@@ -131,8 +132,10 @@ public:
     void OnFrame() override {
         std::vector<engine::Transform*> children = Xform().Children();
         for (engine::Transform* child : children) {
-            if (child->Owner().Name() == "move") child->SetParent(nullptr);
-            else GetEngine().Destroy(&child->Owner());
+            if (child->Owner().Name() == "move")
+                child->SetParent(nullptr);
+            else
+                GetEngine().Destroy(&child->Owner());
         }
     }
 };

@@ -37,7 +37,8 @@ TEST(MathTest, CriticalDampingConvergesWithoutOvershoot) {
     }
     EXPECT_NEAR(x, 10, 0.01f);
     float v2 = 0;
-    EXPECT_LE(engine::DampCritically(0, 10, v2, 0.1f, 5.0f), 10.0f) << "a long frame does not overshoot";
+    EXPECT_LE(engine::DampCritically(0, 10, v2, 0.1f, 5.0f), 10.0f)
+        << "a long frame does not overshoot";
 }
 
 }  // namespace

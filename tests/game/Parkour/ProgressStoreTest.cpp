@@ -41,7 +41,7 @@ TEST_F(ProgressStoreTest, DifficultyRowsAndMultipliers) {
         {1, true, 8, 16, 1, 2, 0.28f, 0.10f, 80, 2.4f},
         {2, false, 5, 10, 2, 2, 0.45f, 0.08f, 60, 1.5f},
         {2, true, 5, 10, 2, 2, 0.45f, 0.08f, 60, 3.0f},
-        {7, false, 8, 16, 1, 2, 0.28f, 0.10f, 80, 1.2f},   // out of range: normal row, kept as is
+        {7, false, 8, 16, 1, 2, 0.28f, 0.10f, 80, 1.2f},  // out of range: normal row, kept as is
         {-1, false, 8, 16, 1, 2, 0.28f, 0.10f, 80, 1.2f},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,35 @@
+/// Shows the live virtual camera through the main camera, easing between shots when the live
+/// one changes. Runs after the late-frame callbacks.
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/core/Service.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec.h"
+
+namespace engine {
+
+class VirtualCamera;
+
+class CameraBrain : public Service {
+public:
+    explicit CameraBrain(Engine& engine) : Service(engine) {}
+
+    /// Seconds of the ease in-out blend between two shots.
+    float defaultBlendTime = 2;
+
+    /// The enabled virtual camera of highest priority on an active object, or nullptr.
+    VirtualCamera* LiveCamera() const;
+    bool IsBlending() const { return blendElapsed < blendTime; }
+    void OnStep(FrameStep step) override;
+
+private:
+    Ref<VirtualCamera> live;
+    Vec3 fromPosition;
+    Quat fromRotation;
+    float fromFov = 60;
+    float blendTime = 0;
+    float blendElapsed = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,351 @@
+#include "engine/input/InputScript.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr long long DEFAULT_SWIPE_FRAMES = 6;
+// A swipe makes one event per frame; the cap keeps a typo from filling memory.
+constexpr long long MAX_SWIPE_FRAMES = 100000;
+constexpr std::string_view FRAMES_OPTION = "frames=";
+
+constexpr std::array<std::pair<Key, std::string_view>, static_cast<size_t>(Key::Count)> KEY_NAMES{
+    {{Key::W, "w"},
+     {Key::A, "a"},
+     {Key::S, "s"},
+     {Key::D, "d"},
+     {Key::Escape, "escape"},
+     {Key::Space, "space"},
+     {Key::Enter, "enter"},
+     {Key::Left, "left"},
+     {Key::Right, "right"},
+     {Key::Up, "up"},
+     {Key::Down, "down"}}};
+
+constexpr std::array<std::pair<MouseButton, std::string_view>, 3> BUTTON_NAMES{
+    {{MouseButton::Left, "left"}, {MouseButton::Right, "right"}, {MouseButton::Middle, "middle"}}};
+
+std::string_view KeyName(Key key) {
+    for (const auto& [k, name] : KEY_NAMES) {
+        if (k == key) return name;
+    }
+    ENGINE_ASSERT(false, "Key::Count is not a key");
+    return "?";
+}
+
+std::string_view ButtonName(MouseButton button) {
+    for (const auto& [b, name] : BUTTON_NAMES) {
+        if (b == button) return name;
+    }
+    ENGINE_ASSERT(false, "not a mouse button");
+    return "?";
+}
+
+std::string FormatFloat(float value) {
+    // Shortest text that reads back as the same float, so Serialize round-trips exactly.
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+/// Reads the words of one line and says what is wrong with them.
+class LineReader {
+public:
+    explicit LineReader(std::string_view line) {
+        size_t i = 0;
+        auto isSpace = [](char c) {
+            return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+        };
+        while (i < line.size()) {
+            while (i < line.size() && isSpace(line[i])) ++i;
+            size_t start = i;
+            while (i < line.size() && !isSpace(line[i])) ++i;
+            if (i > start) words.push_back(line.substr(start, i - start));
+        }
+    }
+
+    bool Blank() const { return words.empty(); }
+    bool AtEnd() const { return next >= words.size(); }
+    std::string_view Peek() const { return AtEnd() ? std::string_view{} : words[next]; }
+
+    bool Word(std::string_view what, std::string_view& out) {
+        if (AtEnd()) return Fail("missing " + std::string(what));
+        out = words[next++];
+        return true;
+    }
+
+    bool Integer(std::string_view what, long long& out) {
+        std::string_view word;
+        if (!Word(what, word)) return false;
+        return ToInteger(word, what, out);
+    }
+
+    bool ToInteger(std::string_view word, std::string_view what, long long& out) {
+        auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+        if (ec == std::errc::result_out_of_range) return Fail(std::string(what) + " is too large");
+        if (ec != std::errc{} || ptr != word.data() + word.size()) {
+            return Fail("expected a whole number for " + std::string(what) + ", got '" +
+                        std::string(word) + "'");
+        }
+        return true;
+    }
+
+    bool Number(std::string_view what, float& out) {
+        std::string_view word;
+        if (!Word(what, word)) return false;
+        auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+        if (ec != std::errc{} || ptr != word.data() + word.size() || !std::isfinite(out)) {
+            return Fail("expected a number for " + std::string(what) + ", got '" +
+                        std::string(word) + "'");
+        }
+        return true;
+    }
+
+    bool Point(std::string_view what, Vec2& out) {
+        std::string x = std::string(what) + " x";
+        std::string y = std::string(what) + " y";
+        return Number(x, out.x) && Number(y, out.y);
+    }
+
+    bool DownOrUp(bool& down) {
+        std::string_view word;
+        if (!Word("down or up", word)) return false;
+        if (word == "down" || word == "up") {
+            down = word == "down";
+            return true;
+        }
+        return Fail("expected down or up, got '" + std::string(word) + "'");
+    }
+
+    bool KeyWord(Key& out) {
+        std::string_view word;
+        if (!Word("key name", word)) return false;
+        for (const auto& [key, name] : KEY_NAMES) {
+            if (name == word) {
+                out = key;
+                return true;
+            }
+        }
+        return Fail("unknown key '" + std::string(word) + "'");
+    }
+
+    bool End() {
+        if (AtEnd()) return true;
+        return Fail("unexpected '" + std::string(words[next]) + "'");
+    }
+
+    bool Fail(std::string message) {
+        if (error.empty()) error = std::move(message);
+        return false;
+    }
+
+    std::string error;
+
+private:
+    std::vector<std::string_view> words;
+    size_t next = 0;
+};
+
+bool LaterFrame(long long frame, long long offset, long long& out, LineReader& reader) {
+    if (offset > LLONG_MAX - frame) return reader.Fail("frame is too large");
+    out = frame + offset;
+    return true;
+}
+
+/// Parses one non-blank line into `script`; false with reader.error set when malformed.
+bool ParseLine(LineReader& reader, InputScript& script) {
+    long long frame = 0;
+    if (!reader.Integer("frame", frame)) return false;
+    if (frame < 1) return reader.Fail("frame must be 1 or more");
+    std::string_view verb;
+    if (!reader.Word("event", verb)) return false;
+
+    using Event = InputScript::Event;
+    if (verb == "key") {
+        Key key{};
+        bool down = false;
+        if (!reader.KeyWord(key) || !reader.DownOrUp(down) || !reader.End()) return false;
+        script.Add(frame, Event::ForKey(key, down));
+    } else if (verb == "press") {
+        Key key{};
+        long long upFrame = 0;
+        if (!reader.KeyWord(key) || !reader.End() || !LaterFrame(frame, 1, upFrame, reader)) {
+            return false;
+        }
+        script.Add(frame, Event::ForKey(key, true));
+        script.Add(upFrame, Event::ForKey(key, false));
+    } else if (verb == "mouse") {
+        std::string_view action;
+        Vec2 at;
+        if (!reader.Word("down, up or move", action)) return false;
+        if (action == "move") {
+            if (!reader.Point("mouse", at) || !reader.End()) return false;
+            script.Add(frame, Event::ForMouseMove(at));
+            return true;
+        }
+        if (action != "down" && action != "up") {
+            return reader.Fail("expected down, up or move, got '" + std::string(action) + "'");
+        }
+        if (!reader.Point("mouse", at)) return false;
+        MouseButton button = MouseButton::Left;
+        if (!reader.AtEnd()) {
+            std::string_view word = reader.Peek();
+            auto found = std::find_if(BUTTON_NAMES.begin(), BUTTON_NAMES.end(),
+                                      [&](const auto& entry) { return entry.second == word; });
+            if (found == BUTTON_NAMES.end()) {
+                return reader.Fail("unknown mouse button '" + std::string(word) + "'");
+            }
+            button = found->first;
+            reader.Word("button", word);
+        }
+        if (!reader.End()) return false;
+        script.Add(frame, Event::ForMouseButton(button, action == "down", at));
+    } else if (verb == "wheel") {
+        float dy = 0;
+        if (!reader.Number("wheel dy", dy) || !reader.End()) return false;
+        script.Add(frame, Event::ForWheel(dy));
+    } else if (verb == "touch") {
+        std::string_view action;
+        Vec2 at;
+        if (!reader.Word("down, up or move", action)) return false;
+        if (action != "down" && action != "up" && action != "move") {
+            return reader.Fail("expected down, up or move, got '" + std::string(action) + "'");
+        }
+        if (!reader.Point("touch", at) || !reader.End()) return false;
+        script.Add(frame, action == "move" ? Event::ForTouchMove(at)
+                                           : Event::ForTouch(action == "down", at));
+    } else if (verb == "swipe") {
+        Vec2 from, to;
+        if (!reader.Point("swipe start", from) || !reader.Point("swipe end", to)) return false;
+        long long frames = DEFAULT_SWIPE_FRAMES;
+        if (!reader.AtEnd()) {
+            std::string_view option;
+            reader.Word("option", option);
+            if (!option.starts_with(FRAMES_OPTION)) {
+                return reader.Fail("unexpected '" + std::string(option) + "'");
+            }
+            if (!reader.ToInteger(option.substr(FRAMES_OPTION.size()), "frames", frames)) {
+                return false;
+            }
+            if (frames < 1 || frames > MAX_SWIPE_FRAMES) {
+                return reader.Fail("swipe frames must be from 1 to " +
+                                   std::to_string(MAX_SWIPE_FRAMES));
+            }
+        }
+        long long upFrame = 0;
+        if (!reader.End() || !LaterFrame(frame, frames, upFrame, reader)) return false;
+        script.Add(frame, Event::ForTouch(true, from));
+        for (long long i = 1; i < frames; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(frames);
+            script.Add(frame + i, Event::ForTouchMove(from + (to - from) * t));
+        }
+        script.Add(upFrame, Event::ForTouch(false, to));
+    } else if (verb == "tap") {
+        Vec2 at;
+        long long upFrame = 0;
+        if (!reader.Point("tap", at) || !reader.End() || !LaterFrame(frame, 1, upFrame, reader)) {
+            return false;
+        }
+        script.Add(frame, Event::ForTouch(true, at));
+        script.Add(upFrame, Event::ForTouch(false, at));
+    } else {
+        return reader.Fail("unknown event '" + std::string(verb) + "'");
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
+    InputScript script;
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        line = line.substr(0, line.find('#'));
+        LineReader reader(line);
+        if (reader.Blank()) continue;
+        if (!ParseLine(reader, script)) {
+            error = "line " + std::to_string(lineNumber) + ": " + reader.error;
+            return std::nullopt;
+        }
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("input script " + file.string() + ": cannot be read");
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto script = Parse(text.str(), error);
+    if (!script) Log::Error("input script " + file.string() + ": " + error);
+    return script;
+}
+
+std::string InputScript::Serialize() const {
+    std::string out;
+    for (const Entry& entry : entries) {
+        const Event& e = entry.event;
+        out += std::to_string(entry.frame);
+        switch (e.kind) {
+            case InputEventKind::Key:
+                out += " key ";
+                out += KeyName(e.key);
+                out += e.down ? " down" : " up";
+                break;
+            case InputEventKind::MouseButton:
+                out += e.down ? " mouse down " : " mouse up ";
+                out += FormatFloat(e.position.x) + " " + FormatFloat(e.position.y);
+                if (e.button != MouseButton::Left) {
+                    out += " ";
+                    out += ButtonName(e.button);
+                }
+                break;
+            case InputEventKind::MouseMove:
+                out += " mouse move " + FormatFloat(e.position.x) + " " + FormatFloat(e.position.y);
+                break;
+            case InputEventKind::Wheel:
+                out += " wheel " + FormatFloat(e.wheel);
+                break;
+            case InputEventKind::Touch:
+                out += e.down ? " touch down " : " touch up ";
+                out += FormatFloat(e.position.x) + " " + FormatFloat(e.position.y);
+                break;
+            case InputEventKind::TouchMove:
+                out += " touch move " + FormatFloat(e.position.x) + " " + FormatFloat(e.position.y);
+                break;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+void InputScript::Add(long long frame, Event event) {
+    ENGINE_ASSERT(frame >= 1, "script frames start at 1");
+    auto at = std::upper_bound(entries.begin(), entries.end(), frame,
+                               [](long long f, const Entry& entry) { return f < entry.frame; });
+    entries.insert(at, Entry{frame, event});
+}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+RenderBackend::~RenderBackend() = default;
+
+}  // namespace engine

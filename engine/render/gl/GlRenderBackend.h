@@ -1,0 +1,125 @@
+/// Draws the loaded scenes with OpenGL (3.3 core, or ES 3.0 with the same shader bodies):
+/// the sky, every enabled mesh renderer seen by the main camera, particles, then the UI.
+///
+/// Lighting is one directional sun plus ambient from RenderSettings. A renderer draws with
+/// its first draw material's colour ("_BaseColor", else "_Color", else white); opaque ones
+/// go first, grouped by mesh into instanced draws, then transparent ones back to front with
+/// blending (still instanced where neighbours share a mesh), then particles as small unlit
+/// cubes. Renderers whose bounds lie outside the view are skipped. Without a main camera
+/// only the UI is drawn, over black.
+///
+/// Each Render also copies the drawable size into engine.screen, so UI layout follows the
+/// window. The frame stays in the back buffer: take screenshots after Render and before
+/// Window::Swap. Drop the backend before its window; if the window goes first the backend
+/// draws and frees nothing (the context took its GPU objects along).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/gl/GlInstance.h"
+#include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlScreenBatch.h"
+
+namespace engine {
+
+class Camera;
+class GlUiPass;
+class Mesh;
+class Renderer;
+class RenderSettings;
+class Window;
+
+class GlRenderBackend : public RenderBackend {
+public:
+    /// What the last Render did, for tests and the benchmark.
+    struct FrameStats {
+        int drawCalls = 0;
+        /// Mesh instances drawn (particles included), after culling.
+        int instances = 0;
+        int transparent = 0;
+        int particles = 0;
+        /// Renderers left out because their bounds were outside the view.
+        int culled = 0;
+    };
+
+    /// Builds the programs on `window`'s context (which must be current). nullptr with an
+    /// Error log line when a shader fails to build.
+    static std::unique_ptr<GlRenderBackend> Create(Window& window);
+    ~GlRenderBackend() override;
+    GlRenderBackend(const GlRenderBackend&) = delete;
+    GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+    void Render(Engine& engine) override;
+
+    /// Writes the back buffer (the last frame drawn, before Swap) as an RGB PNG. False with
+    /// an Error log line when there is no context or the file can't be written.
+    bool WriteScreenshotPng(const std::filesystem::path& path) const;
+
+    const FrameStats& LastFrame() const { return stats; }
+
+    /// Extra screen-space drawing on top of everything (pixels, origin bottom-left), run
+    /// inside the batch's Begin/End at the end of each Render.
+    std::function<void(GlScreenBatch&, Engine&)> overlay;
+
+private:
+    explicit GlRenderBackend(Window& window);
+    bool Init(std::string& error);
+
+    struct Draw {
+        const std::shared_ptr<Mesh>* mesh;
+        bool mirrored;
+        size_t first;
+        size_t count;
+    };
+    struct Blended {
+        float depth;
+        const std::shared_ptr<Mesh>* mesh;
+        bool mirrored;
+        GlInstance instance;
+    };
+
+    void DrawSky(const RenderSettings& settings);
+    void CollectScene(const Renderer& renderer, const Camera& camera, float aspect);
+    void CollectParticles(const Renderer& renderer);
+    void DrawMeshes(const Camera& camera, const RenderSettings& settings, float aspect);
+    void Submit(const std::vector<Draw>& draws, float lit);
+
+    Window* window;
+    std::weak_ptr<const void> context;
+    bool es;
+    GlProgram meshProgram;
+    struct {
+        GLint viewProjection = -1, toSun = -1, sunColor = -1, ambient = -1, lit = -1;
+    } meshUniforms;
+    GlProgram skyProgram;
+    GlScreenBatch screen;
+    std::unique_ptr<GlUiPass> ui;
+    GlMeshCache meshes;
+    GLuint instanceBuffer = 0;
+    GLuint emptyVao = 0;
+    FrameStats stats;
+    long long framesDrawn = 0;
+    bool warnedNoContext = false;
+
+    // Rebuilt every frame; kept as members so their storage is reused.
+    std::vector<GlInstance> instances;
+    std::vector<Draw> opaqueDraws;
+    std::vector<Draw> blendedDraws;
+    std::vector<Draw> particleDraws;
+    std::vector<Blended> blended;
+    struct Group {
+        const std::shared_ptr<Mesh>* mesh;
+        bool mirrored;
+        std::vector<GlInstance> items;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<const Mesh*, size_t> groupOf[2];  // by mirrored
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+/// GLSL bodies of the backend's programs, written in the subset desktop 3.3 core and ES 3.0
+/// share (the version header is added by GlProgram).
+#pragma once
+
+namespace engine::glshaders {
+
+/// Instanced meshes: per-vertex position and normal, per-instance model matrix, normal
+/// matrix and colour; lit by one directional light plus ambient, or unlit.
+extern const char* const MESH_VERTEX;
+extern const char* const MESH_FRAGMENT;
+
+/// A full-screen vertical gradient drawn from gl_VertexID alone (no vertex buffer).
+extern const char* const SKY_VERTEX;
+extern const char* const SKY_FRAGMENT;
+
+/// Screen-space triangles in pixels: position, texture coordinate and colour per vertex;
+/// the texture's red channel is coverage (a white texel draws a plain colour).
+extern const char* const SCREEN_VERTEX;
+extern const char* const SCREEN_FRAGMENT;
+
+}  // namespace engine::glshaders

@@ -1,0 +1,100 @@
+/// Turns the pointer (the primary touch, else the mouse's left button) into UI events: it
+/// hit-tests the canvases at the input step, clicks buttons, focuses input fields, moves
+/// sliders and drives drags. Canvases join it as they are enabled.
+///
+/// Hit order: canvases by sortOrder, then hierarchy order; within a canvas, later in
+/// hierarchy order (children after their parent) is on top. The raycast targets are enabled
+/// Images and Labels with raycastTarget on, unless a CanvasGroup above lets raycasts through.
+/// A press remembers the nearest enabled Button, InputField, Slider and DragArea at or above
+/// the object hit; a release over the same Button clicks it, over the same InputField
+/// focuses it. Once a drag begins the press no longer clicks; a press on a Slider drags its
+/// value, not a DragArea above it.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Service.h"
+#include "engine/math/Vec.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class DragArea;
+class GameObject;
+class InputField;
+class Slider;
+struct UiFrame;
+
+class EventSystem : public Service {
+public:
+    /// Pixels the pointer must move from its press before a drag begins.
+    static constexpr float DRAG_THRESHOLD = 10;
+
+    /// Makes the InputSystem first, so the devices are read before this in the input step.
+    explicit EventSystem(Engine& engine);
+
+    void OnStep(FrameStep step) override;
+
+    /// Whether the pointer's current position (the touch while one is down or just lifted,
+    /// else the mouse) is over a raycast target.
+    bool IsPointerOverUi() const;
+    bool IsPointerOverUi(Vec2 screenPos) const;
+    /// The topmost raycast target at a screen point, or nullptr.
+    GameObject* RaycastAt(Vec2 screenPos) const;
+    /// Hit-tests and clicks at once, as a press and release there would, without dragging.
+    /// Returns whether a button was clicked.
+    bool ClickAt(Vec2 screenPos);
+
+    /// The enabled topmost canvases on active objects, back to front.
+    std::vector<Canvas*> CanvasesInDrawOrder() const;
+
+    /// The field with the keyboard focus, or nullptr.
+    InputField* FocusedField() const;
+    /// Moves the focus (nullptr clears it); the field losing it ends its edit (Submit).
+    void SetFocus(InputField* field);
+    /// A drag is under way (the pointer is held and has passed DRAG_THRESHOLD).
+    bool IsDragging() const { return dragging; }
+
+    /// Called by Canvas as it is enabled and disabled.
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+
+private:
+    enum class Source { None, Mouse, Touch };
+    struct PointerSample {
+        Source from = Source::None;
+        bool present = false;
+        bool isDown = false;
+        bool wentDown = false;
+        bool wentUp = false;
+        Vec2 position;
+    };
+
+    PointerSample ReadPointer();
+    void HandlePointer();
+    void Press(Vec2 position);
+    void Move(Vec2 position);
+    void Release(Vec2 position);
+    void CancelPress();
+    GameObject* HitInTree(GameObject& object, const UiFrame& frame, Vec2 position) const;
+
+    std::vector<Canvas*> canvases;  // registration order
+
+    Source source = Source::None;  // the device whose press is being held
+    bool pointerPresent = false;
+    Vec2 pointerPosition;
+
+    bool pressed = false;
+    bool dragging = false;
+    Vec2 pressPosition;
+    Vec2 lastDragPosition;
+    Ref<Button> pressedButton;
+    Ref<InputField> pressedField;
+    Ref<Slider> pressedSlider;
+    Ref<DragArea> pressedDrag;
+    Ref<InputField> focusedField;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#include "CliffSwing.h"
+
+#include <string>
+
+#include "LevelGenerator.h"
+#include "VineSwing.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+void CliffSwing::OnCreated() {
+    Instance = this;
+}
+
+void CliffSwing::OnFirstFrame() {
+    if (LevelGenerator::Instance) laneWidth = LevelGenerator::Instance->laneWidth;
+    worldRoot = GetEngine().CreateObject("CliffRoot");
+    if (!(cliffLength > 0)) {
+        // A gap of no length would never move the tile cursor on.
+        engine::Log::Warning("CliffSwing: cliffLength " + std::to_string(cliffLength) +
+                             " is not positive; cliffs are off");
+        vinePrefab.Reset();
+    }
+}
+
+bool CliffSwing::ShouldGenerateCliff(float z) {
+    if (!vinePrefab) return false;
+    if (z - lastCliffZ < minCliffInterval) return false;
+    return engine::Rng::Unit() < cliffProbability;
+}
+
+float CliffSwing::GenerateCliff(float z) {
+    lastCliffZ = z;
+    for (int i = 0; i < 3; ++i) {
+        const float dz = engine::Rng::Float(-1.5f, 1.5f);
+        const float dy = engine::Rng::Float(-0.3f, 0.5f);
+        if (!vinePrefab || !worldRoot) continue;
+        engine::GameObject* vine =
+            GetEngine().Instantiate(*vinePrefab,
+                                    engine::Vec3{laneWidth * static_cast<float>(i - 1),
+                                                 vineYOffset + dy, z + cliffLength * 0.5f + dz},
+                                    engine::Quat::Identity(), &worldRoot->transform);
+        vine->SetName("Vine_Lane" + std::to_string(i));
+        auto* swing = vine->Add<VineSwing>();
+        swing->baseAngle = engine::Rng::Float(0, 360);
+        swing->speed = vineSwingSpeed + engine::Rng::Float(-0.5f, 0.5f);
+        swing->angle = vineSwingAngle;
+    }
+    return cliffLength;
+}

@@ -1,0 +1,231 @@
+#include "LevelGenerator.h"
+
+#include <algorithm>
+
+#include "CurveTrack.h"
+#include "DifficultyManager.h"
+#include "EnvironmentManager.h"
+#include "PlayerController.h"
+#include "TrainMover.h"
+#include "engine/core/Engine.h"
+#include "engine/math/Quat.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/TweenSystem.h"
+
+using engine::GameObject;
+using engine::Quat;
+using engine::Ref;
+
+namespace {
+constexpr float GROUND_Y = 0.001f;
+}
+
+void LevelGenerator::OnCreated() {
+    Instance = this;
+}
+
+engine::Ref<GameObject>* LevelGenerator::TemplateFor(std::string_view key) {
+    Ref<GameObject>* fields[] = {&groundTilePrefab,  &coinPrefab,     &lowBarrierPrefab,
+                                 &highBarrierPrefab, &trainPrefab,    &tamselBlockPrefab,
+                                 &kickBlockPrefab,   &stoneItemPrefab};
+    for (size_t i = 0; i < POOL_KEYS.size(); ++i) {
+        if (key == POOL_KEYS[i]) return fields[i];
+    }
+    return nullptr;
+}
+
+LevelGenerator::Pool* LevelGenerator::PoolFor(std::string_view key) {
+    auto it = pools->find(std::string(key));
+    return it == pools->end() ? nullptr : it->second.get();
+}
+
+void LevelGenerator::MakePool(const std::string& key, GameObject& tmpl) {
+    engine::Engine& e = GetEngine();
+    Ref<GameObject> templateRef = &tmpl;
+    Ref<GameObject> idleRoot = poolRoot;
+    Pool::Actions actions;
+    actions.create = [&e, templateRef, idleRoot]() -> Ref<GameObject> {
+        if (!templateRef || !idleRoot) return {};
+        return e.Instantiate(*templateRef, &idleRoot->transform);
+    };
+    actions.onGet = [](Ref<GameObject>& copy) {
+        if (copy) copy->SetActive(true);
+    };
+    actions.onRelease = [&e, idleRoot](Ref<GameObject>& copy) {
+        if (!copy) return;
+        // A released copy must not keep moving under tweens started while it was placed.
+        e.Get<engine::TweenSystem>().KillTarget(*copy);
+        copy->SetActive(false);
+        if (idleRoot) copy->transform.SetParent(&idleRoot->transform, true);
+    };
+    actions.onDestroy = [&e](Ref<GameObject>& copy) {
+        if (copy) e.Destroy(copy.Get());
+    };
+    actions.isUsable = [](const Ref<GameObject>& copy) { return copy && !copy->IsDestroying(); };
+    (*pools)[key] = std::make_unique<Pool>(std::move(actions), poolMaxSize);
+}
+
+GameObject* LevelGenerator::TakeFromPool(Pool& pool) {
+    Ref<GameObject> copy = pool.Get();
+    return copy.Get();
+}
+
+void LevelGenerator::Register(GameObject& obj, Pool* pool) {
+    objectToPool[&obj] = {&obj, pool};
+}
+
+void LevelGenerator::OnFirstFrame() {
+    engine::Engine& e = GetEngine();
+    worldRoot = e.CreateObject("WorldRoot");
+    poolRoot = e.CreateObject("_Pool");
+    poolRoot->transform.SetParent(&Xform(), true);
+    for (const char* key : POOL_KEYS) {
+        Ref<GameObject>* tmpl = TemplateFor(key);
+        if (tmpl && *tmpl) MakePool(key, **tmpl);
+    }
+    if (playerTransform) {
+        playerController = playerTransform->Get<PlayerController>();
+        if (playerController) laneWidth = playerController->laneWidth;
+    }
+    diffParams = DifficultyManager::GetParams();
+    obstacleMinGap = diffParams.minGap;
+    obstacleMaxGap = diffParams.maxGap;
+    safeStartDistance = diffParams.safeStart;
+    if (groundTilePrefab) {
+        if (auto* renderer = groundTilePrefab->GetInChildren<engine::MeshRenderer>(true);
+            renderer && renderer->mesh) {
+            groundHalfWidth = renderer->mesh->bounds.Size().x / 2;
+        }
+    }
+    ClampSettings();
+    if (playerTransform) SetStartValues(playerTransform->transform.Position().z);
+    started = true;
+}
+
+void LevelGenerator::OnFrame() {
+    if (!playerTransform) return;
+    const float z = playerTransform->transform.Position().z;
+    if (EnvironmentManager::Instance) EnvironmentManager::Instance->UpdateEnvironment(z);
+    const float horizon = z + tileLength * static_cast<float>(tilesAhead);
+    GenerateTiles(horizon);
+    GenerateObstacles(horizon);
+    GenerateCoins(horizon);
+    GenerateItems(horizon);
+    Recycle(z);
+}
+
+GameObject* LevelGenerator::SpawnAt(std::string_view key, float x, float yOffset, float z) {
+    Pool* pool = PoolFor(key);
+    if (!pool || !worldRoot) return nullptr;
+    const float offset = CurveTrack::Instance ? CurveTrack::Instance->GetCurveOffset(z) : 0.0f;
+    GameObject* copy = TakeFromPool(*pool);
+    if (!copy) return nullptr;
+    copy->transform.SetParent(&worldRoot->transform, true);
+    copy->transform.SetPosition({x + offset, yOffset, z});
+    Quat rotation = Quat::Identity();
+    if (key == "LowBarrier") {
+        rotation = Quat::Euler(90, -90, 90);
+    } else if (key == "HighBarrier" || key == "TamselBlock" || key == "KickBlock") {
+        rotation = Quat::Euler(0, 0, 180);
+    } else if (key == "Train") {
+        rotation = Quat::Euler(0, 180, 0);
+    }
+    copy->transform.SetRotation(rotation);
+    if (key == "Train") {
+        TrainMover* mover = copy->Get<TrainMover>();
+        if (!mover) mover = copy->Add<TrainMover>();
+        mover->speed = 6 + engine::Rng::Float(-1, 2);
+    }
+    Register(*copy, pool);
+    return copy;
+}
+
+void LevelGenerator::SpawnGround(float z) {
+    Pool* pool = PoolFor("Ground");
+    if (!pool || !worldRoot) return;
+    GameObject* copy = TakeFromPool(*pool);
+    if (!copy) return;
+    copy->transform.SetParent(&worldRoot->transform, true);
+    copy->transform.SetPosition({0, GROUND_Y, z});
+    copy->transform.SetRotation(Quat::Identity());
+    if (currentFloorMaterial) {
+        if (auto* renderer = copy->Get<engine::MeshRenderer>()) {
+            renderer->sharedMaterials = {currentFloorMaterial};
+        }
+    }
+    Register(*copy, pool);
+}
+
+GameObject* LevelGenerator::SpawnCoin(float x, float y, float z) {
+    Pool* pool = PoolFor("Coin");
+    if (!pool || !worldRoot) return nullptr;
+    GameObject* copy = TakeFromPool(*pool);
+    if (!copy) return nullptr;
+    copy->transform.SetParent(&worldRoot->transform, true);
+    copy->transform.SetPosition({x, y, z});
+    copy->transform.SetRotation(Quat::Identity());
+    Register(*copy, pool);
+    return copy;
+}
+
+void LevelGenerator::Release(GameObject* obj) {
+    if (!obj || obj->IsDestroying()) return;
+    auto it = objectToPool.find(obj);
+    if (it != objectToPool.end() && it->second.object.Get() == obj) {
+        Pool* pool = it->second.pool;
+        objectToPool.erase(it);
+        if (pool) {
+            pool->Release(obj);
+        } else {
+            GetEngine().Destroy(obj);
+        }
+        return;
+    }
+    if (it != objectToPool.end()) objectToPool.erase(it);  // a stale entry of a freed object
+    // Already given back: the pool holds it idle and will hand it out again.
+    for (auto& [key, pool] : *pools) {
+        if (pool->IsIdle(obj)) return;
+    }
+    GetEngine().Destroy(obj);
+}
+
+void LevelGenerator::Recycle(float z) {
+    if (!worldRoot) return;
+    const float line = z - tileLength * static_cast<float>(tilesBehind) - tileLength;
+    const std::vector<engine::Transform*> children = worldRoot->transform.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if ((*it)->Position().z < line) Release(&(*it)->Owner());
+    }
+    std::erase_if(obstacleZs, [line](float entry) { return entry < line; });
+}
+
+void LevelGenerator::ClearAheadObstacles(float fromZ, float range) {
+    if (!worldRoot) return;
+    const std::vector<engine::Transform*> children = worldRoot->transform.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        GameObject& obj = (*it)->Owner();
+        const float z = (*it)->Position().z;
+        if (z <= fromZ || z >= fromZ + range) continue;
+        const std::string& name = obj.Name();
+        if (name.find("Train") != std::string::npos || name.find("Barrier") != std::string::npos ||
+            name.find("TamselBlock") != std::string::npos) {
+            Release(&obj);
+        }
+    }
+    // Forward only: moving the cursor back would lay a second set of rows over the stretch.
+    nextObstacleZ = std::max(nextObstacleZ, fromZ + range);
+}
+
+void LevelGenerator::SetFloorMaterial(std::shared_ptr<engine::Material> mat) {
+    currentFloorMaterial = std::move(mat);
+    if (!worldRoot) return;
+    Pool* groundPool = PoolFor("Ground");
+    for (engine::Transform* child : worldRoot->transform.Children()) {
+        auto it = objectToPool.find(&child->Owner());
+        if (it == objectToPool.end() || it->second.pool != groundPool || !groundPool) continue;
+        if (auto* renderer = child->Owner().Get<engine::MeshRenderer>()) {
+            renderer->sharedMaterials = {currentFloorMaterial};
+        }
+    }
+}

@@ -1,0 +1,64 @@
+// Death and revive of the runner.
+#include <algorithm>
+
+#include "HighScoreManager.h"
+#include "LevelGenerator.h"
+#include "PlayerController.h"
+#include "ShopManager.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/physics/CharacterController.h"
+
+namespace {
+constexpr int HOME_SCENE = 0;
+constexpr float REVIVE_INVINCIBILITY = 3;
+}  // namespace
+
+void PlayerController::Die() {
+    // Several deadly contacts in one move, or a fall right after a hit, end one life once.
+    if (dying) return;
+    dying = true;
+    RealDie();
+}
+
+void PlayerController::RealDie() {
+    if (cc) cc->SetEnabled(false);
+    const int score = ComputeScore();
+    HighScoreManager::TrySet(score);
+    ShopManager::ResetX2();
+    // Coins banked by an earlier real death of this run are not paid twice.
+    ShopManager::AddStones(std::max(coins - bankedCoins, 1));
+    bankedCoins = coins;
+    engine::Scenes::Load(HOME_SCENE);
+}
+
+void PlayerController::Revive() {
+    dying = false;
+    if (cc) cc->SetEnabled(true);
+    isFlying = false;
+    invincibleTimer = REVIVE_INVINCIBILITY;
+    isFastFalling = false;
+    verticalVelocity = 0;
+    if (isSliding) {
+        EndSlide();
+        isSliding = false;
+    }
+    if (tamselObject) tamselObject->SetActive(false);
+    if (anim) anim->Play("Run", 0, 0);
+    if (lastHitObstacle) {
+        if (LevelGenerator::Instance) LevelGenerator::Instance->Release(lastHitObstacle.Get());
+    }
+    lastHitObstacle.Reset();
+    currentLane = 1;
+    const engine::Vec3 pos = Xform().Position();
+    Xform().SetPosition({0, 0.5f, pos.z + 2});
+    if (auto* input = Get<engine::PlayerInput>()) {
+        input->SetEnabled(false);
+        input->SetEnabled(true);
+    }
+}
+
+void PlayerController::ReviveCallback() {
+    Revive();
+}

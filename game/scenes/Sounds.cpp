@@ -1,0 +1,27 @@
+#include "scenes/Sounds.h"
+
+#include "engine/audio/AudioClip.h"
+
+namespace scenes {
+
+std::vector<std::shared_ptr<engine::AudioClip>> CoinSounds() {
+    return {engine::AudioClip::Melody("Coin1", {{988, 0.06f}, {1319, 0.12f}}, 0.35f),
+            engine::AudioClip::Melody("Coin2", {{1047, 0.06f}, {1397, 0.12f}}, 0.35f),
+            engine::AudioClip::Melody("Coin3", {{880, 0.06f}, {1175, 0.12f}}, 0.35f)};
+}
+
+std::shared_ptr<engine::AudioClip> FlySound() {
+    return engine::AudioClip::Sweep("Fly", 260, 880, 0.7f, 0.4f);
+}
+
+std::shared_ptr<engine::AudioClip> BossMusic() {
+    std::vector<std::pair<float, float>> notes;
+    const float bass[] = {110, 110, 131, 98, 110, 147, 131, 98};
+    for (float f : bass) {
+        notes.push_back({f, 0.18f});
+        notes.push_back({f * 2, 0.12f});
+    }
+    return engine::AudioClip::Melody("BossMusic", notes, 0.3f);
+}
+
+}  // namespace scenes

@@ -1,0 +1,18 @@
+/// Clips synthesised for the scenes (no audio files ship with the game).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class AudioClip;
+}
+
+namespace scenes {
+
+/// Short rising chimes, one picked at random per coin.
+std::vector<std::shared_ptr<engine::AudioClip>> CoinSounds();
+std::shared_ptr<engine::AudioClip> FlySound();
+std::shared_ptr<engine::AudioClip> BossMusic();
+
+}  // namespace scenes

@@ -72,6 +72,23 @@ void BM_ControllerMoveAmong300Boxes(benchmark::State& state) {
 }
 BENCHMARK(BM_ControllerMoveAmong300Boxes)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A frame's physics for the runner: its move, then the step that checks every box for
+// movement and tests the path against the triggers.
+void BM_MoveAndPhysicsStepAmong300Boxes(benchmark::State& state) {
+    engine::Engine engine;
+    BuildTrack(engine);
+    engine::CharacterController* runner = MakeRunner(engine);
+    Settle(engine);
+    engine::PhysicsWorld& world = engine.Get<engine::PhysicsWorld>();
+    engine::Transform& body = runner->Owner().transform;
+    for (auto _ : state) {
+        runner->Move({0, -0.05f, 0.15f});
+        if (body.Position().z > TRACK_END - 10) body.SetPosition({0, 0.08f, 2});
+        world.OnStep(engine::FrameStep::Physics);
+    }
+}
+BENCHMARK(BM_MoveAndPhysicsStepAmong300Boxes)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_RayCastAmong300Boxes(benchmark::State& state) {
     engine::Engine engine;
     BuildTrack(engine);

@@ -219,6 +219,7 @@ void Engine::KeepAcrossLoads(GameObject* go) {
 
 void Engine::Destroy(GameObject* go, float delay) {
     if (!go || go->IsTemplate()) return;
+    if (delay <= 0) go->destroyRequested = true;
     pendingDestroys.push_back({go->Token(), go, nullptr, time.time + std::max(0.0f, delay)});
 }
 

@@ -37,8 +37,9 @@ public:
     bool IsTemplate() const { return isTemplate; }
     Scene* OwningScene() const { return scene; }
     Engine& GetEngine() const { return *engine; }
-    /// Destroy has been requested and will take effect at the end of the frame.
-    bool IsDestroying() const { return destroying; }
+    /// A destroy without delay has been asked for (it takes effect at the end of the frame),
+    /// or is taking effect now.
+    bool IsDestroying() const { return destroying || destroyRequested; }
 
     /// Adds a component; on an active object its creation (and enable) callbacks run at once.
     template <class T, class... Args>
@@ -78,6 +79,7 @@ private:
     bool activeInHierarchy = false;
     bool isTemplate;
     bool destroying = false;
+    bool destroyRequested = false;
     bool keepAcrossLoads = false;
     std::vector<std::unique_ptr<Component>> components;
 };

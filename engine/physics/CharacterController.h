@@ -55,12 +55,13 @@ public:
     /// slides; a capsule starting inside a box is first pushed out along the shallowest
     /// axis), then moves the object by the displacement travelled. For each box touched,
     /// OnControllerHit runs at once on every component of this object, disabled ones too
-    /// (once per box per move). A callback that disables this controller or deactivates its
-    /// object ends the move after that hit: the object keeps what was travelled so far and no
-    /// further hits are reported. Boxes a callback switches off are left alone for the rest
-    /// of the move; boxes it moves are seen where they went from the next move on. A move
-    /// started from inside this controller's own callbacks, or with a non-finite delta, is
-    /// refused with a warning.
+    /// (once per box per move); the object still stands where the move began while they run,
+    /// and hit.point tells where the capsule touched. A callback that disables this controller
+    /// or deactivates its object ends the move after that hit: the object keeps what was
+    /// travelled so far and no further hits are reported. Boxes a callback switches off are
+    /// left alone for the rest of the move; boxes it moves are seen where they went from the
+    /// next move on. A move started from inside this controller's own callbacks, or with a
+    /// non-finite delta, is refused with a warning.
     void Move(Vec3 delta);
     /// The last move's displacement divided by that frame's scaled delta (units per second).
     Vec3 Velocity() const { return velocity; }

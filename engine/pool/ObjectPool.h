@@ -39,8 +39,10 @@ public:
         return item;
     }
 
-    /// Takes an item back; past the idle limit it is destroyed instead.
+    /// Takes an item back; past the idle limit it is destroyed instead. An item already idle
+    /// stays idle once: held twice it would be handed to two users.
     void Release(T item) {
+        if (IsIdle(item)) return;
         if (static_cast<int>(idle.size()) >= maxIdle) {
             if (actions.onDestroy) actions.onDestroy(item);
             return;

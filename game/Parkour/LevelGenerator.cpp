@@ -170,8 +170,13 @@ GameObject* LevelGenerator::SpawnCoin(float x, float y, float z) {
 }
 
 void LevelGenerator::Release(GameObject* obj) {
-    if (!obj || obj->IsDestroying()) return;
+    if (!obj) return;
     auto it = objectToPool.find(obj);
+    if (obj->IsDestroying()) {
+        // Destroyed by someone else: no pool may take it, but its entry must go with it.
+        if (it != objectToPool.end()) objectToPool.erase(it);
+        return;
+    }
     if (it != objectToPool.end() && it->second.object.Get() == obj) {
         Pool* pool = it->second.pool;
         objectToPool.erase(it);

@@ -34,7 +34,7 @@ GameObject* BuildRunner(engine::Engine& e, const RunHud& hud) {
     runner->transform.SetPosition({0, 0.1f, 2});
     auto* cc = runner->Add<engine::CharacterController>();
     cc->height = 1.8f;
-    cc->radius = 0.4f;
+    cc->radius = 0.3f;  // no more than half the slide height, so a slide stays a capsule
     cc->center = {0, 0.9f, 0};
     BuildCharacter(e, "Lumeko", runner->transform, LumekoColors(), RunnerController());
 

@@ -45,6 +45,9 @@ GameObject* BuildGround(engine::Engine& e) {
         Part(e, PrimitiveShape::Cube, "LaneLine", g->transform, {x, 0.01f, 50}, {0.12f, 0.02f, 100},
              line);
     }
+    // The land either side, where the houses stand; below the road's surface.
+    Part(e, PrimitiveShape::Cube, "Verge", g->transform, {0, -0.12f, 50}, {70, 0.2f, 100},
+         Mat("Verge", {0.45f, 0.6f, 0.35f, 1}, false));
     auto edge = Mat("Kerb", {0.85f, 0.3f, 0.25f, 1}, false);
     for (float x : {-4.8f, 4.8f}) {
         Part(e, PrimitiveShape::Cube, "Kerb", g->transform, {x, 0.1f, 50}, {0.4f, 0.2f, 100}, edge);

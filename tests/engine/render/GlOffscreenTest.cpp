@@ -23,15 +23,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRect.h"
+#include "support/Picture.h"
 #include "support/SceneTestContext.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 using engine::Color;
 using engine::GameObject;
@@ -44,40 +37,7 @@ namespace {
 constexpr int WIDTH = 270;
 constexpr int HEIGHT = 480;
 
-/// A decoded screenshot: RGB, rows top to bottom as in the file.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    struct Pixel {
-        int r, g, b;
-    };
-    Pixel At(int x, int y) const {
-        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-    /// How many pixels match, and their mean position (x right, y down).
-    struct Region {
-        int count = 0;
-        float x = 0, y = 0;
-    };
-    Region Find(const std::function<bool(Pixel)>& match) const {
-        Region out;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                if (!match(At(x, y))) continue;
-                ++out.count;
-                out.x += static_cast<float>(x);
-                out.y += static_cast<float>(y);
-            }
-        }
-        if (out.count) {
-            out.x /= static_cast<float>(out.count);
-            out.y /= static_cast<float>(out.count);
-        }
-        return out;
-    }
-};
+using testsupport::Picture;
 
 bool Reddish(Picture::Pixel p) {
     return p.r > 90 && p.g < 30 && p.b < 30;
@@ -132,17 +92,12 @@ protected:
         Step();
         std::filesystem::path file = dataDir.Path() / "shot.png";
         EXPECT_TRUE(backend->WriteScreenshotPng(file));
-        Picture pic;
-        int channels = 0;
-        unsigned char* data =
-            stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3);
-        if (!data) {
+        std::optional<Picture> pic = Picture::Load(file);
+        if (!pic) {
             ADD_FAILURE() << "could not read " << file;
-            return pic;
+            return {};
         }
-        pic.rgb.assign(data, data + static_cast<size_t>(pic.width) * pic.height * 3);
-        stbi_image_free(data);
-        return pic;
+        return *pic;
     }
 
     static std::unique_ptr<engine::Window> window;

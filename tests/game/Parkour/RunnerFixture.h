@@ -70,7 +70,7 @@ protected:
         runnerObject->transform.SetPosition({0, 0.1f, 0});
         cc = runnerObject->Add<engine::CharacterController>();
         cc->height = 1.8f;
-        cc->radius = 0.4f;
+        cc->radius = 0.3f;
         cc->center = {0, 0.9f, 0};
         auto controller = std::make_shared<engine::AnimatorController>();
         controller->AddState("Run");

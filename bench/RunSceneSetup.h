@@ -1,0 +1,64 @@
+// The real run scene set up for measuring: an invincible runner on a floor that follows it,
+// so a long run neither dies on obstacles nor falls into cliff gaps. Everything else is the
+// game's own content.
+#pragma once
+
+#include <unistd.h>
+#include <fstream>
+#include <memory>
+
+#include "LevelGenerator.h"
+#include "PlayerController.h"
+#include "engine/core/Engine.h"
+#include "engine/input/DefaultInputActions.h"
+#include "engine/physics/BoxCollider.h"
+#include "scenes/Scenes.h"
+
+struct LevelGeneratorProbe {
+    static int TilesLaid(const LevelGenerator& g) { return g.tileIndex; }
+};
+
+struct PlayerControllerProbe {
+    static void KeepInvincible(PlayerController& p) {
+        if (p.invincibleTimer < 1e6f) p.invincibleTimer = 1e9f;
+    }
+};
+
+namespace benchsupport {
+
+/// Keeps a ground box under the runner wherever it goes, and the runner invincible (a flight
+/// ends with a timer of its own that would replace a long one).
+class FollowingFloor : public engine::Component {
+public:
+    void OnLateFrame() override {
+        if (auto* runner = PlayerController::Local.Get()) {
+            const engine::Vec3 p = runner->Xform().Position();
+            Xform().SetPosition({0, -0.5f, p.z});
+            PlayerControllerProbe::KeepInvincible(*runner);
+        }
+    }
+};
+
+inline std::unique_ptr<engine::Engine> MakeRunScene(std::uint64_t seed) {
+    engine::EngineConfig config;
+    config.seed = seed;
+    auto e = std::make_unique<engine::Engine>(config);
+    engine::RegisterDefaultInputActions(*e);
+    scenes::RegisterAll(*e);
+    e->LoadSceneNow(scenes::RUN);
+    engine::GameObject* floor = e->CreateObject("BenchFloor");
+    floor->SetLayer(9);
+    floor->Add<engine::BoxCollider>()->size = {12, 1, 40};
+    floor->Add<FollowingFloor>();
+    return e;
+}
+
+/// Resident memory of this process in KiB.
+inline long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace benchsupport

@@ -7,6 +7,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+namespace {
+// A new cliff is laid near the horizon, about 300 ahead of the runner; vines this far before
+// it are long behind the runner, and an endless run must not keep them all.
+constexpr float VINE_KEEP_BEHIND = 600;
+}  // namespace
+
 void CliffSwing::OnCreated() {
     Instance = this;
 }
@@ -22,6 +28,13 @@ void CliffSwing::OnFirstFrame() {
     }
 }
 
+void CliffSwing::PruneVinesBefore(float z) {
+    if (!worldRoot) return;
+    for (engine::Transform* vine : worldRoot->transform.Children()) {
+        if (vine->Position().z < z) GetEngine().Destroy(&vine->Owner());
+    }
+}
+
 bool CliffSwing::ShouldGenerateCliff(float z) {
     if (!vinePrefab) return false;
     if (z - lastCliffZ < minCliffInterval) return false;
@@ -30,6 +43,7 @@ bool CliffSwing::ShouldGenerateCliff(float z) {
 
 float CliffSwing::GenerateCliff(float z) {
     lastCliffZ = z;
+    PruneVinesBefore(z - VINE_KEEP_BEHIND);
     for (int i = 0; i < 3; ++i) {
         const float dz = engine::Rng::Float(-1.5f, 1.5f);
         const float dy = engine::Rng::Float(-0.3f, 0.5f);

@@ -34,6 +34,8 @@ protected:
 
 private:
     friend struct CliffSwingProbe;
+    /// Removes the vines of cliffs that lie before z.
+    void PruneVinesBefore(float z);
     engine::Ref<engine::GameObject> worldRoot;
     float laneWidth = 1;
     float lastCliffZ = -100;

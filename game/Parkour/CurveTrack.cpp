@@ -25,6 +25,17 @@ void CurveTrack::OnFirstFrame() {
                              " is not positive; curves are off");
         player.Reset();
     }
+    if (!(normalSegmentMin >= 0) || !(normalSegmentMax >= normalSegmentMin)) {
+        // A negative or inverted band would open and close a window every frame.
+        const float lo = normalSegmentMin >= 0 ? normalSegmentMin : 0.0f;
+        const float hi = normalSegmentMax >= lo ? normalSegmentMax : lo;
+        engine::Log::Warning("CurveTrack: straight stretches of " +
+                             std::to_string(normalSegmentMin) + " to " +
+                             std::to_string(normalSegmentMax) + " make no sense; using " +
+                             std::to_string(lo) + " to " + std::to_string(hi));
+        normalSegmentMin = lo;
+        normalSegmentMax = hi;
+    }
     nextCurveStart = engine::Rng::Float(normalSegmentMin, normalSegmentMax);
 }
 

@@ -97,6 +97,20 @@ TEST_F(CliffSwingTest, AGapWithoutLengthTurnsCliffsOff) {
     EXPECT_EQ(E().Find("CliffRoot")->transform.ChildCount(), 0);
 }
 
+TEST_F(CliffSwingTest, VinesFarBehindANewCliffAreRemoved) {
+    MakeCliffs();
+    cliffs->GenerateCliff(100);
+    cliffs->GenerateCliff(650);
+    Step();
+    GameObject* root = E().Find("CliffRoot");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->transform.ChildCount(), 6) << "600 back is still kept";
+    cliffs->GenerateCliff(720);
+    Step();
+    EXPECT_EQ(root->transform.ChildCount(), 6) << "the first cliff's vines went, the new ones came";
+    for (engine::Transform* vine : root->transform.Children()) EXPECT_GT(vine->Position().z, 600);
+}
+
 class VineSwingTest : public TrackTest {};
 
 TEST_F(VineSwingTest, SwingsAboutItsStartPoseAndFreezesWhenTimeStops) {

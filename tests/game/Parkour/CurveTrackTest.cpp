@@ -96,4 +96,13 @@ TEST_F(CurveTrackTest, AWindowWithoutLengthLeavesTheTrackStraight) {
     EXPECT_EQ(curve->GetCurveOffset(260), 0);
 }
 
+TEST_F(CurveTrackTest, ANegativeOrInvertedStraightBandIsClamped) {
+    MakeCurve()->normalSegmentMin = -50;
+    curve->normalSegmentMax = -80;
+    StepAt(0, {0});
+    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "straight stretches"));
+    EXPECT_EQ(curve->normalSegmentMin, 0);
+    EXPECT_EQ(curve->normalSegmentMax, 0);
+}
+
 }  // namespace

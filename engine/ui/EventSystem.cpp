@@ -182,11 +182,7 @@ void EventSystem::Move(Vec2 position) {
     drag->onDrag.Invoke(position);
 }
 
-void EventSystem::Release(Vec2 position) {
-    // Clear the press first: listeners may press, click or focus again.
-    Button* button = pressedButton.Get();
-    InputField* field = pressedField.Get();
-    DragArea* drag = pressedDrag.Get();
+bool EventSystem::ClearPress() {
     const bool wasDragging = std::exchange(dragging, false);
     pressed = false;
     source = Source::None;
@@ -194,6 +190,15 @@ void EventSystem::Release(Vec2 position) {
     pressedField.Reset();
     pressedSlider.Reset();
     pressedDrag.Reset();
+    return wasDragging;
+}
+
+void EventSystem::Release(Vec2 position) {
+    // Clear the press first: listeners may press, click or focus again.
+    Button* button = pressedButton.Get();
+    InputField* field = pressedField.Get();
+    DragArea* drag = pressedDrag.Get();
+    const bool wasDragging = ClearPress();
 
     if (wasDragging) {
         if (drag && drag->IsActiveAndEnabled()) drag->onEndDrag.Invoke(position);
@@ -208,13 +213,7 @@ void EventSystem::Release(Vec2 position) {
 
 void EventSystem::CancelPress() {
     DragArea* drag = pressedDrag.Get();
-    const bool wasDragging = std::exchange(dragging, false);
-    pressed = false;
-    source = Source::None;
-    pressedButton.Reset();
-    pressedField.Reset();
-    pressedSlider.Reset();
-    pressedDrag.Reset();
+    const bool wasDragging = ClearPress();
     if (wasDragging && drag && drag->IsActiveAndEnabled()) drag->onEndDrag.Invoke(lastDragPosition);
 }
 

@@ -78,6 +78,8 @@ private:
     void Move(Vec2 position);
     void Release(Vec2 position);
     void CancelPress();
+    /// Forgets the current press; returns whether it had become a drag.
+    bool ClearPress();
     GameObject* HitInTree(GameObject& object, const UiFrame& frame, Vec2 position) const;
 
     std::vector<Canvas*> canvases;  // registration order

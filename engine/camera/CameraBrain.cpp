@@ -1,5 +1,7 @@
 #include "engine/camera/CameraBrain.h"
 
+#include <algorithm>
+
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
@@ -7,10 +9,19 @@
 
 namespace engine {
 
+void CameraBrain::Register(VirtualCamera& camera) {
+    if (std::find(cameras.begin(), cameras.end(), &camera) == cameras.end()) {
+        cameras.push_back(&camera);
+    }
+}
+
+void CameraBrain::Unregister(VirtualCamera& camera) {
+    std::erase(cameras, &camera);
+}
+
 VirtualCamera* CameraBrain::LiveCamera() const {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : engine.FindAll<VirtualCamera>()) {
-        if (!v->Enabled()) continue;
+    for (VirtualCamera* v : cameras) {
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->EnabledOrder() > best->EnabledOrder())) {
             best = v;

@@ -2,6 +2,8 @@
 /// one changes. Runs after the late-frame callbacks.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/core/Service.h"
 #include "engine/math/Quat.h"
@@ -20,10 +22,14 @@ public:
 
     /// The enabled virtual camera of highest priority on an active object, or nullptr.
     VirtualCamera* LiveCamera() const;
+    /// Called by virtual cameras as they are enabled and disabled.
+    void Register(VirtualCamera& camera);
+    void Unregister(VirtualCamera& camera);
     bool IsBlending() const { return blendElapsed < blendTime; }
     void OnStep(FrameStep step) override;
 
 private:
+    std::vector<VirtualCamera*> cameras;  // enabled ones on active objects
     Ref<VirtualCamera> live;
     Vec3 fromPosition;
     Quat fromRotation;

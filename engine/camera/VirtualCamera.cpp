@@ -1,5 +1,7 @@
 #include "engine/camera/VirtualCamera.h"
 
+#include "engine/camera/CameraBrain.h"
+
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
 
@@ -12,6 +14,11 @@ long long enableCounter = 0;
 void VirtualCamera::OnEnabled() {
     enabledOrder = ++enableCounter;
     placed = false;
+    GetEngine().Get<CameraBrain>().Register(*this);
+}
+
+void VirtualCamera::OnDisabled() {
+    GetEngine().Get<CameraBrain>().Unregister(*this);
 }
 
 void VirtualCamera::UpdatePose(float dt) {

@@ -31,6 +31,7 @@ public:
 
 protected:
     void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     Vec3 posePosition;

@@ -254,6 +254,7 @@ void Engine::DestroyNow(Component& c) {
     RunDisable(c);
     routines.StopAllOf(c);
     if (c.created) c.OnDestroyed();
+    ownersOfDestroyedComponents.push_back(c.owner);
     anyFreed = true;
 }
 
@@ -261,11 +262,12 @@ void Engine::FreeMarked() {
     if (!anyFreed) return;
     anyFreed = false;
     std::erase_if(live, [](Component* c) { return c->destroying || c->owner->destroying; });
-    for (auto& go : objects) {
-        if (!go->destroying) {
-            std::erase_if(go->components, [](auto& c) { return c->destroying; });
+    for (GameObject* owner : ownersOfDestroyedComponents) {
+        if (!owner->destroying) {
+            std::erase_if(owner->components, [](auto& c) { return c->destroying; });
         }
     }
+    ownersOfDestroyedComponents.clear();
     std::erase_if(objects, [](auto& go) { return go->destroying; });
 }
 

@@ -163,6 +163,7 @@ private:
     };
     std::vector<PendingDestroy> pendingDestroys;
     bool anyFreed = false;
+    std::vector<GameObject*> ownersOfDestroyedComponents;
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services;
 };
 

@@ -117,6 +117,24 @@ TEST_F(ObjectModelTest, RefTellsEmptyFromMissingAndDestroyIsIdempotent) {
     Step();
 }
 
+TEST_F(ObjectModelTest, DestroyingAComponentLeavesItsObjectAndSiblings) {
+    GameObject* go = E().CreateObject("A");
+    Ref<Recorder> gone = go->Add<Recorder>("gone");
+    Ref<Recorder> kept = go->Add<Recorder>("kept");
+    Step();
+    Take();
+    E().Destroy(gone.Get());
+    EXPECT_TRUE(gone) << "until the end of the frame";
+    Step();
+    EXPECT_EQ(Take(), (Lines{"gone:frame", "kept:frame", "gone:disable", "gone:destroy"}));
+    EXPECT_FALSE(gone);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(go->Components().size(), 1u);
+    EXPECT_EQ(go->Get<Recorder>(), kept.Get());
+    Step();
+    EXPECT_EQ(Take(), (Lines{"kept:frame"}));
+}
+
 TEST_F(ObjectModelTest, DelayedDestroyWaitsScaledTime) {
     Ref<GameObject> obj = E().CreateObject("A");
     E().Destroy(obj.Get(), 0.5f);

@@ -2,6 +2,8 @@
 // should stay flat after the first minute.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -15,17 +17,20 @@ void BM_RunSceneSoakOneHour(benchmark::State& state) {
         constexpr int FRAMES_PER_MINUTE = 144 * 60;
         std::vector<long> rss;
         std::vector<size_t> objects;
+        std::vector<long> heap;
         for (int minute = 1; minute <= 60; ++minute) {
             for (int i = 0; i < FRAMES_PER_MINUTE; ++i) e->Frame(engine::TimeState::DEFAULT_STEP);
             rss.push_back(benchsupport::ResidentKiB());
             objects.push_back(e->LiveObjectCount());
-            std::fprintf(
-                stderr, "soak minute %2d: rss %ld KiB, live objects %zu, z %.0f\n", minute,
-                rss.back(), objects.back(),
-                PlayerController::Local ? PlayerController::Local->Xform().Position().z : -1.0);
+            // Heap bytes in use tell real growth from allocator fragmentation in the RSS.
+            heap.push_back(static_cast<long>(mallinfo2().uordblks / 1024));
+            std::fprintf(stderr,
+                         "soak minute %2d: rss %ld KiB, heap in use %ld KiB, live objects %zu\n",
+                         minute, rss.back(), heap.back(), objects.back());
         }
         state.counters["rssGrowthKiB"] = static_cast<double>(rss.back() - rss.front());
         state.counters["rssMinute1KiB"] = static_cast<double>(rss.front());
+        state.counters["heapGrowthKiB"] = static_cast<double>(heap.back() - heap.front());
         state.counters["objectsMinute1"] = static_cast<double>(objects.front());
         state.counters["objectsMinute60"] = static_cast<double>(objects.back());
     }

@@ -84,7 +84,10 @@ void PlayerController::OnFrame() {
     if (auto* keyboard = input.GetKeyboard(); keyboard && keyboard->WentDown(engine::Key::Escape)) {
         TogglePause();
     }
-    if (GameTime::Scale() < PAUSED_TIME_SCALE || !cc || !cc->Enabled()) return;
+    if (GameTime::Scale() < PAUSED_TIME_SCALE || !cc || !cc->Enabled()) {
+        ForgetPresses();  // a press that a pause interrupts must not end as a swipe later
+        return;
+    }
 
     HandleInput();
     const float dt = GameTime::Delta();
@@ -152,6 +155,15 @@ float PlayerController::StepTowardsLane(float x, float dt) const {
     float newX = x + (targetX - x) * t;
     if (std::fabs(newX - targetX) < 0.01f) newX = targetX;
     return newX;
+}
+
+void PlayerController::OnDisabled() {
+    ForgetPresses();
+}
+
+void PlayerController::ForgetPresses() {
+    touchPressSeen = false;
+    mousePressSeen = false;
 }
 
 void PlayerController::HandleInput() {

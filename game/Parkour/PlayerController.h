@@ -88,12 +88,14 @@ protected:
     void OnCreated() override;
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnDisabled() override;
 
 private:
     friend struct PlayerControllerProbe;
 
     // movement, input and score
     void HandleInput();
+    void ForgetPresses();
     void EvaluateSwipe(engine::Vec2 start, engine::Vec2 end);
     void SetLane(int lane);
     void OnJump();

@@ -86,6 +86,34 @@ TEST_F(RunnerTest, ASwipeWhosePressCameWhilePausedDoesNothing) {
     EXPECT_EQ(runner->currentLane, 1);
 }
 
+TEST_F(RunnerTest, ASwipeInterruptedByAPauseOrADisableDoesNothing) {
+    EndStartInvincibility();
+    auto& input = E().Get<engine::InputSystem>();
+    for (bool viaDisable : {false, true}) {
+        auto stop = [&](bool on) {
+            if (viaDisable) {
+                runner->SetEnabled(!on);
+            } else if ((engine::GameTime::Scale() < 0.1f) != on) {
+                P::TogglePause(*runner);
+            }
+        };
+        input.QueueMouseMove({100, 100});
+        input.QueueMouseButton(engine::MouseButton::Left, true);
+        Step();  // the press is seen, then the game stops before its release
+        stop(true);
+        input.QueueMouseButton(engine::MouseButton::Left, false);
+        Step();
+        input.QueueMouseMove({400, 100});
+        input.QueueMouseButton(engine::MouseButton::Left, true);
+        Step();  // a press the runner cannot see (the overlay's, say)
+        stop(false);
+        input.QueueMouseButton(engine::MouseButton::Left, false);
+        Step();  // its release comes once the runner runs again
+        EXPECT_EQ(runner->currentLane, 1) << (viaDisable ? "disabled" : "paused");
+        runner->currentLane = 1;
+    }
+}
+
 TEST_F(RunnerTest, LaneChangeEasesSidewaysAndSnaps) {
     EndStartInvincibility();
     P::OnRight(*runner);

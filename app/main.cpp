@@ -35,6 +35,7 @@ constexpr int MAX_CATCH_UP_FRAMES = 8;
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 960;
 constexpr std::string_view SEED_LINE = "# seed ";
+constexpr std::string_view SCENE_LINE = "# scene ";
 
 struct Options {
     bool headless = false;
@@ -128,14 +129,29 @@ std::optional<Options> Parse(int argc, char** argv) {
     return o;
 }
 
-/// The seed a recording starts with ("# seed N" on its first line), if any.
-std::optional<std::uint64_t> RecordedSeed(const std::filesystem::path& file) {
+/// What a recording's header says: "# seed N" then "# scene N" on its first lines.
+struct RecordingHeader {
+    std::optional<std::uint64_t> seed;
+    std::optional<int> scene;
+};
+
+RecordingHeader ReadHeader(const std::filesystem::path& file) {
+    RecordingHeader header;
     std::ifstream in(file);
-    std::string first;
-    if (!std::getline(in, first) || first.rfind(SEED_LINE, 0) != 0) return std::nullopt;
-    std::uint64_t seed = 0;
-    if (!ParseNumber(std::string_view(first).substr(SEED_LINE.size()), seed)) return std::nullopt;
-    return seed;
+    std::string line;
+    for (int i = 0; i < 2 && std::getline(in, line); ++i) {
+        const std::string_view text = line;
+        std::uint64_t seed = 0;
+        int scene = 0;
+        if (text.rfind(SEED_LINE, 0) == 0 && ParseNumber(text.substr(SEED_LINE.size()), seed)) {
+            header.seed = seed;
+        }
+        if (text.rfind(SCENE_LINE, 0) == 0 && ParseNumber(text.substr(SCENE_LINE.size()), scene) &&
+            (scene == scenes::HOME || scene == scenes::RUN)) {
+            header.scene = scene;
+        }
+    }
+    return header;
 }
 
 /// A few lane changes and jumps for the run without a display.
@@ -154,10 +170,10 @@ engine::InputScript DemoScript() {
     return script;
 }
 
-bool SaveRecording(const std::filesystem::path& file, std::uint64_t seed,
+bool SaveRecording(const std::filesystem::path& file, std::uint64_t seed, int scene,
                    const engine::InputScript& script) {
     std::ofstream out(file);
-    out << SEED_LINE << seed << "\n" << script.Serialize();
+    out << SEED_LINE << seed << "\n" << SCENE_LINE << scene << "\n" << script.Serialize();
     if (!out) {
         engine::Log::Error("could not write the recording " + file.string());
         return false;
@@ -227,8 +243,9 @@ int main(int argc, char** argv) {
     if (!o.input.empty()) {
         script = engine::InputScript::Load(o.input);
         if (!script) return 2;
-        if (!o.seed) o.seed = RecordedSeed(o.input);
-        if (!o.scene) o.scene = scenes::RUN;
+        const RecordingHeader header = ReadHeader(o.input);
+        if (!o.seed) o.seed = header.seed;
+        if (!o.scene) o.scene = header.scene.value_or(scenes::RUN);
     }
     if (!o.seed) o.seed = std::random_device{}();
 
@@ -257,7 +274,8 @@ int main(int argc, char** argv) {
         }
     }
     if (script) engine.Get<engine::InputSystem>().LoadScript(*script);
-    engine.LoadSceneNow(o.scene.value_or(scenes::RUN));
+    const int firstScene = o.scene.value_or(scenes::HOME);
+    engine.LoadSceneNow(firstScene);
 
     engine::InputScript recording;
     long long frames = 0;
@@ -267,7 +285,7 @@ int main(int argc, char** argv) {
         const long long total = o.frames >= 0 ? o.frames : DEMO_FRAMES;
         for (; frames < total; ++frames) engine.Frame(STEP);
     }
-    if (!o.record.empty()) SaveRecording(o.record, *o.seed, recording);
+    if (!o.record.empty()) SaveRecording(o.record, *o.seed, firstScene, recording);
     engine.Prefs().Save();
     if (o.report) std::cout << scenes::BuildReport(engine, frames).dump(2) << std::endl;
     return 0;

@@ -249,6 +249,10 @@ int main(int argc, char** argv) {
     }
     if (!o.seed) o.seed = std::random_device{}();
 
+    if (o.headless && !o.screenshot.empty()) {
+        std::fprintf(stderr, "parkour: --screenshot needs drawing; leave out --headless\n");
+        return 2;
+    }
     std::unique_ptr<engine::Window> window;
     if (!o.headless) {
         window = engine::Window::Open(WINDOW_WIDTH, WINDOW_HEIGHT, "跑酷", !o.screenshot.empty());

@@ -66,11 +66,6 @@ void LevelGenerator::MakePool(const std::string& key, GameObject& tmpl) {
     (*pools)[key] = std::make_unique<Pool>(std::move(actions), poolMaxSize);
 }
 
-GameObject* LevelGenerator::TakeFromPool(Pool& pool) {
-    Ref<GameObject> copy = pool.Get();
-    return copy.Get();
-}
-
 void LevelGenerator::Register(GameObject& obj, Pool* pool) {
     objectToPool[&obj] = {&obj, pool};
 }
@@ -115,14 +110,20 @@ void LevelGenerator::OnFrame() {
     Recycle(z);
 }
 
-GameObject* LevelGenerator::SpawnAt(std::string_view key, float x, float yOffset, float z) {
+GameObject* LevelGenerator::Place(std::string_view key, engine::Vec3 position, Quat rotation) {
     Pool* pool = PoolFor(key);
     if (!pool || !worldRoot) return nullptr;
-    const float offset = CurveTrack::Instance ? CurveTrack::Instance->GetCurveOffset(z) : 0.0f;
-    GameObject* copy = TakeFromPool(*pool);
+    GameObject* copy = pool->Get().Get();
     if (!copy) return nullptr;
     copy->transform.SetParent(&worldRoot->transform, true);
-    copy->transform.SetPosition({x + offset, yOffset, z});
+    copy->transform.SetPosition(position);
+    copy->transform.SetRotation(rotation);
+    Register(*copy, pool);
+    return copy;
+}
+
+GameObject* LevelGenerator::SpawnAt(std::string_view key, float x, float yOffset, float z) {
+    const float offset = CurveTrack::Instance ? CurveTrack::Instance->GetCurveOffset(z) : 0.0f;
     Quat rotation = Quat::Identity();
     if (key == "LowBarrier") {
         rotation = Quat::Euler(90, -90, 90);
@@ -131,42 +132,25 @@ GameObject* LevelGenerator::SpawnAt(std::string_view key, float x, float yOffset
     } else if (key == "Train") {
         rotation = Quat::Euler(0, 180, 0);
     }
-    copy->transform.SetRotation(rotation);
-    if (key == "Train") {
+    GameObject* copy = Place(key, {x + offset, yOffset, z}, rotation);
+    if (copy && key == "Train") {
         TrainMover* mover = copy->Get<TrainMover>();
         if (!mover) mover = copy->Add<TrainMover>();
         mover->speed = 6 + engine::Rng::Float(-1, 2);
     }
-    Register(*copy, pool);
     return copy;
 }
 
 void LevelGenerator::SpawnGround(float z) {
-    Pool* pool = PoolFor("Ground");
-    if (!pool || !worldRoot) return;
-    GameObject* copy = TakeFromPool(*pool);
-    if (!copy) return;
-    copy->transform.SetParent(&worldRoot->transform, true);
-    copy->transform.SetPosition({0, GROUND_Y, z});
-    copy->transform.SetRotation(Quat::Identity());
-    if (currentFloorMaterial) {
-        if (auto* renderer = copy->Get<engine::MeshRenderer>()) {
-            renderer->sharedMaterials = {currentFloorMaterial};
-        }
+    GameObject* copy = Place("Ground", {0, GROUND_Y, z}, Quat::Identity());
+    if (!copy || !currentFloorMaterial) return;
+    if (auto* renderer = copy->Get<engine::MeshRenderer>()) {
+        renderer->sharedMaterials = {currentFloorMaterial};
     }
-    Register(*copy, pool);
 }
 
 GameObject* LevelGenerator::SpawnCoin(float x, float y, float z) {
-    Pool* pool = PoolFor("Coin");
-    if (!pool || !worldRoot) return nullptr;
-    GameObject* copy = TakeFromPool(*pool);
-    if (!copy) return nullptr;
-    copy->transform.SetParent(&worldRoot->transform, true);
-    copy->transform.SetPosition({x, y, z});
-    copy->transform.SetRotation(Quat::Identity());
-    Register(*copy, pool);
-    return copy;
+    return Place("Coin", {x, y, z}, Quat::Identity());
 }
 
 void LevelGenerator::Release(GameObject* obj) {

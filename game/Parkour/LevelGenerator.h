@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/NotCopied.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
 #include "engine/pool/ObjectPool.h"
 
@@ -106,7 +107,8 @@ private:
     engine::Ref<engine::GameObject>* TemplateFor(std::string_view key);
     Pool* PoolFor(std::string_view key);
     void MakePool(const std::string& key, engine::GameObject& tmpl);
-    engine::GameObject* TakeFromPool(Pool& pool);
+    /// A copy from the key's pool placed under WorldRoot and registered; nullptr without one.
+    engine::GameObject* Place(std::string_view key, engine::Vec3 position, engine::Quat rotation);
     void Register(engine::GameObject& obj, Pool* pool);
     engine::GameObject* SpawnAt(std::string_view key, float x, float yOffset, float z);
     void SpawnGround(float z);

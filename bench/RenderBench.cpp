@@ -1,9 +1,7 @@
 // Whole frames of a run-sized scene drawn by the GL backend offscreen at 540x960.
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
-#include <cstdlib>
 #include <memory>
+
+#include "GlBenchSupport.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -39,12 +37,8 @@ void BuildTrack(engine::Engine& engine) {
 }
 
 void BM_RenderTrackOf1000Cubes(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto window = engine::Window::Open(540, 960, "render bench", true);
-    if (!window) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    auto window = benchsupport::OpenBenchWindow(state, "render bench");
+    if (!window) return;
     engine::Engine engine;
     auto backend = engine::GlRenderBackend::Create(*window);
     if (!backend) {
@@ -57,13 +51,9 @@ void BM_RenderTrackOf1000Cubes(benchmark::State& state) {
     engine.Frame(engine::TimeState::DEFAULT_STEP);
     for (auto _ : state) {
         engine.Frame(engine::TimeState::DEFAULT_STEP);
-        glFinish();  // the frame counts once the rasteriser is done with it
-        window->Swap();
+        benchsupport::FinishPicture(*window);
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["drawCalls"] = gl->LastFrame().drawCalls;
-    state.counters["instances"] = gl->LastFrame().instances;
+    benchsupport::ReportFrames(state, *gl);
     engine.Get<engine::Renderer>().SetBackend(nullptr);
 }
 BENCHMARK(BM_RenderTrackOf1000Cubes)

@@ -1,24 +1,13 @@
 // The real run scene drawn offscreen at 540x960 on the software rasteriser, one game frame
 // and one picture per iteration.
-#include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
-
-#include <cstdlib>
-
+#include "GlBenchSupport.h"
 #include "RunSceneSetup.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/gl/GlRenderBackend.h"
-#include "engine/render/gl/Window.h"
 
 namespace {
 
 void BM_RenderRunSceneFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto window = engine::Window::Open(540, 960, "run scene bench", true);
-    if (!window) {
-        state.SkipWithError("no GL context");
-        return;
-    }
+    auto window = benchsupport::OpenBenchWindow(state, "run scene bench");
+    if (!window) return;
     {
         auto e = benchsupport::MakeRunScene(9);
         auto backend = engine::GlRenderBackend::Create(*window);
@@ -30,13 +19,9 @@ void BM_RenderRunSceneFrame(benchmark::State& state) {
         for (auto _ : state) {
             e->Frame(engine::TimeState::DEFAULT_STEP);
             backend->Render(*e);
-            glFinish();  // the frame counts once the rasteriser is done with it
-            window->Swap();
+            benchsupport::FinishPicture(*window);
         }
-        state.counters["fps"] =
-            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-        state.counters["drawCalls"] = backend->LastFrame().drawCalls;
-        state.counters["instances"] = backend->LastFrame().instances;
+        benchsupport::ReportFrames(state, *backend);
     }
 }
 BENCHMARK(BM_RenderRunSceneFrame)

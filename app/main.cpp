@@ -17,7 +17,6 @@
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/input/DefaultInputActions.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
@@ -270,7 +269,6 @@ int main(int argc, char** argv) {
     config.dataDir = o.dataDir;
     config.seed = o.seed;
     engine::Engine engine(config);
-    engine::RegisterDefaultInputActions(engine);
     scenes::RegisterAll(engine);
     if (window) {
         if (auto mixer = engine::SdlMixerBackend::Open()) {

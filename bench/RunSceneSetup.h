@@ -10,7 +10,6 @@
 #include "LevelGenerator.h"
 #include "PlayerController.h"
 #include "engine/core/Engine.h"
-#include "engine/input/DefaultInputActions.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/Scenes.h"
 
@@ -43,7 +42,6 @@ inline std::unique_ptr<engine::Engine> MakeRunScene(std::uint64_t seed) {
     engine::EngineConfig config;
     config.seed = seed;
     auto e = std::make_unique<engine::Engine>(config);
-    engine::RegisterDefaultInputActions(*e);
     scenes::RegisterAll(*e);
     e->LoadSceneNow(scenes::RUN);
     engine::GameObject* floor = e->CreateObject("BenchFloor");

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "TrackFixture.h"
-#include "engine/input/DefaultInputActions.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/Scenes.h"
 #include "scenes/TrackTemplates.h"
@@ -33,7 +32,6 @@ TEST_F(TrackRunTest, ALongRunKeepsTheRegistryToWhatIsPlaced) {
     for (engine::GameObject* t : {track.lowBarrier, track.highBarrier, track.train}) {
         for (auto* box : t->GetAllInChildren<engine::BoxCollider>(true)) box->isTrigger = true;
     }
-    engine::RegisterDefaultInputActions(E());
     scenes::RegisterAll(E());
     E().LoadSceneNow(scenes::RUN);
     engine::GameObject* floor = E().CreateObject("TestFloor");

@@ -6,7 +6,6 @@
 
 #include "PlayerController.h"
 #include "engine/core/Engine.h"
-#include "engine/input/DefaultInputActions.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "scenes/Scenes.h"
@@ -31,7 +30,6 @@ std::uint64_t RunAndHash(std::uint64_t seed) {
     engine::EngineConfig config;
     config.seed = seed;
     engine::Engine e(config);
-    engine::RegisterDefaultInputActions(e);
     scenes::RegisterAll(e);
     std::string error;
     auto script = engine::InputScript::Parse(

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "engine/core/Engine.h"
-#include "engine/input/DefaultInputActions.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/Window.h"
 #include "engine/ui/UiRect.h"
@@ -26,7 +25,6 @@ TEST_F(GlOffscreenRunScene, RunSceneShowsManyColoursAndTheScoreText) {
     {
         auto backend = engine::GlRenderBackend::Create(*window);
         ASSERT_TRUE(backend);
-        engine::RegisterDefaultInputActions(E());
         scenes::RegisterAll(E());
         E().LoadSceneNow(scenes::RUN);
         Step(144);

@@ -104,13 +104,13 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
     return MakeObject(std::move(name), parent, false);
 }
 
-GameObject* Engine::CopyTree(const GameObject& original, Transform* parent, bool isTemplate,
-                             std::vector<GameObject*>& made) {
-    GameObject* go = MakeObject(original.Name(), parent, isTemplate);
-    made.push_back(go);
+GameObject* Engine::CopyTree(const GameObject& original, Transform* parent, bool isRoot) {
+    GameObject* go =
+        MakeObject(isRoot ? original.Name() + " (Copy)" : original.Name(), parent, false);
     go->tag = original.tag;
     go->layer = original.layer;
-    go->activeSelf = made.size() == 1 ? false : original.activeSelf;  // root activates last
+    // The root stays inactive until the whole tree exists, then activates it in one go.
+    go->activeSelf = isRoot ? false : original.activeSelf;
     go->activeInHierarchy = false;
     go->transform.localPosition = original.transform.localPosition;
     go->transform.localRotation = original.transform.localRotation;
@@ -120,24 +120,20 @@ GameObject* Engine::CopyTree(const GameObject& original, Transform* parent, bool
         go->Attach(c->cloneFn(*c));
     }
     for (Transform* child : original.transform.children) {
-        CopyTree(child->Owner(), &go->transform, isTemplate, made);
+        CopyTree(child->Owner(), &go->transform, false);
     }
     return go;
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
-    std::vector<GameObject*> made;
-    GameObject* root = CopyTree(original, parent, false, made);
-    root->SetName(original.Name() + " (Copy)");
+    GameObject* root = CopyTree(original, parent, true);
     root->SetActive(original.activeSelf);
     return root;
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Vec3 position, Quat rotation,
                                 Transform* parent) {
-    std::vector<GameObject*> made;
-    GameObject* root = CopyTree(original, parent, false, made);
-    root->SetName(original.Name() + " (Copy)");
+    GameObject* root = CopyTree(original, parent, true);
     root->transform.SetPosition(position);
     root->transform.SetRotation(rotation);
     root->SetActive(original.activeSelf);

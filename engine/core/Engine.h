@@ -132,8 +132,9 @@ private:
     friend class Assets;
 
     GameObject* MakeObject(std::string name, Transform* parent, bool isTemplate);
-    GameObject* CopyTree(const GameObject& original, Transform* parent, bool isTemplate,
-                         std::vector<GameObject*>& made);
+    /// A copy of `original`'s tree under `parent`; the root gets the copy suffix and stays
+    /// inactive.
+    GameObject* CopyTree(const GameObject& original, Transform* parent, bool isRoot);
     void RegisterComponent(Component& c);
     void Activate(GameObject& go);
     void Deactivate(GameObject& go);

@@ -20,11 +20,11 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
-#include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/Window.h"
-#include "scenes/Report.h"
-#include "scenes/Scenes.h"
+#include "game/scenes/Report.h"
+#include "game/scenes/Scenes.h"
 
 namespace {
 
@@ -288,7 +288,7 @@ int main(int argc, char** argv) {
         for (; frames < total; ++frames) engine.Frame(STEP);
     }
     if (!o.record.empty()) SaveRecording(o.record, *o.seed, firstScene, recording);
-    engine.Prefs().Save();
+    engine::Prefs::Save();
     if (o.report) std::cout << scenes::BuildReport(engine, frames).dump(2) << std::endl;
     return 0;
 }

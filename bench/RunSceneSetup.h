@@ -7,11 +7,11 @@
 #include <fstream>
 #include <memory>
 
-#include "LevelGenerator.h"
-#include "PlayerController.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/BoxCollider.h"
-#include "scenes/Scenes.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/PlayerController.h"
+#include "game/scenes/Scenes.h"
+#include "support/RunnerFloor.h"
 
 struct LevelGeneratorProbe {
     static int TilesLaid(const LevelGenerator& g) { return g.tileIndex; }
@@ -27,27 +27,13 @@ namespace benchsupport {
 
 /// Keeps a ground box under the runner wherever it goes, and the runner invincible (a flight
 /// ends with a timer of its own that would replace a long one).
-class FollowingFloor : public engine::Component {
-public:
-    void OnLateFrame() override {
-        if (auto* runner = PlayerController::Local.Get()) {
-            const engine::Vec3 p = runner->Xform().Position();
-            Xform().SetPosition({0, -0.5f, p.z});
-            PlayerControllerProbe::KeepInvincible(*runner);
-        }
-    }
-};
-
 inline std::unique_ptr<engine::Engine> MakeRunScene(std::uint64_t seed) {
     engine::EngineConfig config;
     config.seed = seed;
     auto e = std::make_unique<engine::Engine>(config);
     scenes::RegisterAll(*e);
     e->LoadSceneNow(scenes::RUN);
-    engine::GameObject* floor = e->CreateObject("BenchFloor");
-    floor->SetLayer(9);
-    floor->Add<engine::BoxCollider>()->size = {12, 1, 40};
-    floor->Add<FollowingFloor>();
+    testsupport::AddFloorUnderRunner(*e, &PlayerControllerProbe::KeepInvincible);
     return e;
 }
 

@@ -16,6 +16,8 @@ class AudioSource;
 
 class AudioSystem : public Service {
 public:
+    static constexpr ServiceOrder ORDER = ServiceOrder::Audio;
+
     /// Starts with a NullAudioBackend; the app swaps in a real one when the device opens.
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;

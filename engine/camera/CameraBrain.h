@@ -15,6 +15,8 @@ class VirtualCamera;
 
 class CameraBrain : public Service {
 public:
+    static constexpr ServiceOrder ORDER = ServiceOrder::CameraRig;
+
     explicit CameraBrain(Engine& engine) : Service(engine) {}
 
     /// Seconds of the ease in-out blend between two shots.

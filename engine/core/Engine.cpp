@@ -4,7 +4,6 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
-#include "engine/prefs/PrefsStore.h"
 
 namespace engine {
 
@@ -16,8 +15,6 @@ Engine::Engine(EngineConfig cfg) : config(std::move(cfg)) {
     ENGINE_ASSERT(current == nullptr, "only one engine may be current at a time");
     current = this;
     if (config.seed) random.Seed(*config.seed);
-    prefs = std::make_unique<PrefsStore>(config.dataDir.empty() ? std::filesystem::path{}
-                                                                : config.dataDir / "prefs.sqlite3");
     active = std::make_unique<Scene>(Scene{-1, "Untitled", {}});
 }
 
@@ -30,7 +27,15 @@ Engine::~Engine() {
     FreeMarked();
     objects.clear();
     live.clear();
+    stepOrder.clear();
+    // Last made first: a service may use the ones it asked for while it was made.
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        for (ServiceEntry& entry : services) {
+            if (entry.service.get() == *it) entry.service.reset();
+        }
+    }
     services.clear();
+    made.clear();
     current = nullptr;
 }
 
@@ -43,9 +48,24 @@ Engine* Engine::CurrentOrNull() {
     return current;
 }
 
+void Engine::AddService(std::type_index type, ServiceOrder order,
+                        std::unique_ptr<Service> service) {
+    auto after =
+        std::upper_bound(services.begin(), services.end(), order,
+                         [](ServiceOrder o, const ServiceEntry& e) { return o < e.order; });
+    made.push_back(service.get());
+    services.insert(after, ServiceEntry{type, order, std::move(service)});
+    stepOrderStale = true;
+}
+
 void Engine::RunStep(FrameStep step) {
-    // Index loop: a module made during a step joins from the next step on.
-    for (size_t i = 0; i < services.size(); ++i) services[i].second->OnStep(step);
+    if (stepOrderStale) {
+        stepOrderStale = false;
+        stepOrder.clear();
+        for (const ServiceEntry& entry : services) stepOrder.push_back(entry.service.get());
+    }
+    // Index loop over a list that only changes between steps.
+    for (size_t i = 0; i < stepOrder.size(); ++i) stepOrder[i]->OnStep(step);
 }
 
 void Engine::Frame(double realDelta) {

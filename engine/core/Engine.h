@@ -3,16 +3,21 @@
 /// Exactly one engine is current at a time (Engine::Current); the static facades of game
 /// code (GameTime, Rng, Prefs, Scenes, Log) go through it.
 ///
-/// One frame (Frame(realDelta)) runs, in this order:
+/// One frame (Frame(realDelta)) runs, in this order; at each service step the services act in
+/// their ServiceOrder (Service.h), whichever was made first:
 ///  1. time: real delta capped at 1/3 s, scaled delta = real * time scale;
-///  2. input: device edges of this frame, action messages, UI pointer events;
-///  3. physics: trigger enters collected and delivered;
+///  2. input: InputSystem (device edges of this frame, then action messages), then
+///     EventSystem (UI pointer events: clicks, drags);
+///  3. physics: PhysicsWorld (trigger enters collected and delivered);
 ///  4. first-frame callbacks (creation order), then per-frame callbacks (creation order);
-///  5. routines resumed, then async continuations;
-///  6. tweens advanced;
-///  7. late-frame callbacks, then the camera rig;
-///  8. render (when a renderer is attached);
+///  5. routines resumed, then the async step: background-task continuations, AudioSystem
+///     (finished and delayed sounds), video players' clocks;
+///  6. tweens: TweenSystem advances every tween (scaled or unscaled as each says);
+///  7. late-frame callbacks, then CameraBrain writes the main camera's pose;
+///  8. render: Renderer, when a backend is attached to it (tests); the program itself draws
+///     the frame's final state after Frame returns;
 ///  9. end of frame: pending destroys, then a pending scene load.
+/// Stores and settings (PrefsService, RenderSettings, FontLibrary) take part in no step.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +39,6 @@
 #include "engine/core/Time.h"
 
 namespace engine {
-
-class PrefsStore;
 
 struct Scene {
     int index = -1;
@@ -123,7 +126,6 @@ public:
     RandomSource random;
     Assets assets{*this};
     RoutineScheduler routines;
-    PrefsStore& Prefs() { return *prefs; }
     const std::filesystem::path& DataDir() const { return config.dataDir; }
 
 private:
@@ -149,7 +151,6 @@ private:
     void SetRoot(GameObject& go, bool isRoot);
 
     EngineConfig config;
-    std::unique_ptr<PrefsStore> prefs;
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> live;  // components of live objects, creation order
     std::unique_ptr<Scene> active;
@@ -165,7 +166,18 @@ private:
     std::vector<PendingDestroy> pendingDestroys;
     bool anyFreed = false;
     std::vector<GameObject*> ownersOfDestroyedComponents;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services;
+    struct ServiceEntry {
+        std::type_index type;
+        ServiceOrder order;
+        std::unique_ptr<Service> service;
+    };
+    void AddService(std::type_index type, ServiceOrder order, std::unique_ptr<Service> service);
+    std::vector<ServiceEntry> services;  // sorted by order, stable among equals
+    // What RunStep walks; rebuilt at the next step when a service is added, so a service made
+    // during a step joins from the next step on.
+    std::vector<Service*> stepOrder;
+    bool stepOrderStale = false;
+    std::vector<Service*> made;  // creation order, for destruction in reverse
 };
 
 template <class T>
@@ -195,14 +207,14 @@ S& Engine::Get() {
     if (S* s = Find<S>()) return *s;
     auto made = std::make_unique<S>(*this);
     S* raw = made.get();
-    services.emplace_back(std::type_index(typeid(S)), std::move(made));
+    AddService(std::type_index(typeid(S)), S::ORDER, std::move(made));
     return *raw;
 }
 
 template <class S>
 S* Engine::Find() const {
-    for (const auto& [type, s] : services) {
-        if (type == std::type_index(typeid(S))) return static_cast<S*>(s.get());
+    for (const ServiceEntry& entry : services) {
+        if (entry.type == std::type_index(typeid(S))) return static_cast<S*>(entry.service.get());
     }
     return nullptr;
 }

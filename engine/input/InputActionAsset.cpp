@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -156,6 +157,14 @@ std::shared_ptr<InputActionAsset> InputActionAsset::LoadFile(const std::filesyst
         return nullptr;
     }
     return std::make_shared<InputActionAsset>(std::move(*asset));
+}
+
+bool InputActionAsset::Register(Engine& engine, const std::filesystem::path& file,
+                                const std::string& name) {
+    std::shared_ptr<InputActionAsset> asset = LoadFile(file);
+    if (!asset) return false;
+    engine.assets.Add(name, std::move(asset));
+    return true;
 }
 
 }  // namespace engine

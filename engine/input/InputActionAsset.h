@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Engine;
+
 class InputActionAsset : public Resource {
 public:
     struct Action {
@@ -35,6 +37,9 @@ public:
     static std::optional<InputActionAsset> FromJson(std::string_view text, std::string& error);
     /// Reads and parses a file; logs an error naming it and returns nullptr on failure.
     static std::shared_ptr<InputActionAsset> LoadFile(const std::filesystem::path& file);
+    /// Loads `file` into engine.assets as `name`; returns whether it could; logs when not.
+    static bool Register(Engine& engine, const std::filesystem::path& file,
+                         const std::string& name);
 
     /// nullptr when there is no map of that name.
     const Map* FindMap(std::string_view mapName) const;

@@ -30,6 +30,8 @@ class PlayerInput;
 
 class InputSystem : public Service {
 public:
+    static constexpr ServiceOrder ORDER = ServiceOrder::Input;
+
     explicit InputSystem(Engine& engine);
 
     /// nullptr when that device is absent (see SetDevices).

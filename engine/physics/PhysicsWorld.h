@@ -26,6 +26,8 @@ inline constexpr std::uint32_t ALL_LAYERS = 0xFFFFFFFFu;
 
 class PhysicsWorld : public Service {
 public:
+    static constexpr ServiceOrder ORDER = ServiceOrder::Physics;
+
     explicit PhysicsWorld(Engine& engine) : Service(engine) {}
 
     /// Nearest box the ray enters within `maxDistance` (world units along the normalised

@@ -1,30 +1,36 @@
 #include "engine/prefs/Prefs.h"
 
 #include "engine/core/Engine.h"
-#include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/PrefsService.h"
 
 namespace engine {
 
+namespace {
+PrefsStore& Store() {
+    return Engine::Current().Get<PrefsService>().Store();
+}
+}  // namespace
+
 int Prefs::GetInt(std::string_view key, int defaultValue) {
-    return Engine::Current().Prefs().GetInt(key, defaultValue);
+    return Store().GetInt(key, defaultValue);
 }
 void Prefs::SetInt(std::string_view key, int value) {
-    Engine::Current().Prefs().SetInt(key, value);
+    Store().SetInt(key, value);
 }
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
-    return Engine::Current().Prefs().GetString(key, defaultValue);
+    return Store().GetString(key, defaultValue);
 }
 void Prefs::SetString(std::string_view key, std::string_view value) {
-    Engine::Current().Prefs().SetString(key, value);
+    Store().SetString(key, value);
 }
 bool Prefs::HasKey(std::string_view key) {
-    return Engine::Current().Prefs().HasKey(key);
+    return Store().HasKey(key);
 }
 void Prefs::DeleteKey(std::string_view key) {
-    Engine::Current().Prefs().DeleteKey(key);
+    Store().DeleteKey(key);
 }
 bool Prefs::Save() {
-    return Engine::Current().Prefs().Save();
+    return Store().Save();
 }
 
 }  // namespace engine

@@ -16,6 +16,8 @@ namespace engine {
 
 class RenderSettings : public Service {
 public:
+    static constexpr ServiceOrder ORDER = ServiceOrder::Passive;
+
     static constexpr std::string_view HORIZON_COLOR = "_HorizonColor";
 
     explicit RenderSettings(Engine& engine) : Service(engine) {}

@@ -16,6 +16,8 @@ class ParticleSystem;
 
 class Renderer : public Service {
 public:
+    static constexpr ServiceOrder ORDER = ServiceOrder::Renderer;
+
     explicit Renderer(Engine& engine);
     ~Renderer() override;
 

@@ -17,6 +17,8 @@ namespace engine {
 
 class FontLibrary : public Service {
 public:
+    static constexpr ServiceOrder ORDER = ServiceOrder::Passive;
+
     /// The default font, tried in this order: family inside its file name.
     static constexpr std::string_view PRIMARY_FAMILY = "Noto Sans CJK SC";
     static constexpr std::string_view PRIMARY_FILE = "NotoSansCJK-Regular.ttc";

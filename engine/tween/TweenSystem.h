@@ -26,6 +26,8 @@ enum class RotateMode { Shortest, FullTurn };
 
 class TweenSystem : public Service {
 public:
+    static constexpr ServiceOrder ORDER = ServiceOrder::Tweens;
+
     explicit TweenSystem(Engine& engine);
     ~TweenSystem() override;
 

@@ -90,9 +90,7 @@ std::vector<size_t> HierarchyKey(const Engine& engine, const GameObject& object)
 
 }  // namespace
 
-EventSystem::EventSystem(Engine& engine) : Service(engine) {
-    engine.Get<InputSystem>();
-}
+EventSystem::EventSystem(Engine& engine) : Service(engine) {}
 
 void EventSystem::OnStep(FrameStep step) {
     if (step == FrameStep::Input) HandlePointer();

@@ -29,6 +29,8 @@ struct UiFrame;
 
 class EventSystem : public Service {
 public:
+    static constexpr ServiceOrder ORDER = ServiceOrder::UiEvents;
+
     /// Pixels the pointer must move from its press before a drag begins.
     static constexpr float DRAG_THRESHOLD = 10;
 

@@ -1,8 +1,5 @@
-#include "BossController.h"
+#include "game/Parkour/BossController.h"
 
-#include "BossStoneMover.h"
-#include "LevelGenerator.h"
-#include "PlayerController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -11,6 +8,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "game/Parkour/BossStoneMover.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/PlayerController.h"
 
 using engine::GameObject;
 using engine::Vec3;

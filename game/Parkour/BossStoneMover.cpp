@@ -1,4 +1,4 @@
-#include "BossStoneMover.h"
+#include "game/Parkour/BossStoneMover.h"
 
 #include <algorithm>
 #include <cmath>

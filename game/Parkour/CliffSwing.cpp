@@ -1,11 +1,11 @@
-#include "CliffSwing.h"
+#include "game/Parkour/CliffSwing.h"
 
 #include <string>
 
-#include "LevelGenerator.h"
-#include "VineSwing.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/VineSwing.h"
 
 namespace {
 // A new cliff is laid near the horizon, about 300 ahead of the runner; vines this far before

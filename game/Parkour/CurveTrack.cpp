@@ -1,11 +1,11 @@
-#include "CurveTrack.h"
+#include "game/Parkour/CurveTrack.h"
 
 #include <algorithm>
 
-#include "LevelGenerator.h"
-#include "PlayerController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/PlayerController.h"
 
 namespace {
 constexpr float OPEN_BEFORE_START = 50;

@@ -1,4 +1,4 @@
-#include "DifficultyManager.h"
+#include "game/Parkour/DifficultyManager.h"
 
 #include "engine/prefs/Prefs.h"
 

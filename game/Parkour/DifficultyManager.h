@@ -1,8 +1,8 @@
 /// The stored difficulty and the fixed table of track parameters for each difficulty.
 #pragma once
 
-#include "Difficulty.h"
-#include "DifficultyParams.h"
+#include "game/Parkour/Difficulty.h"
+#include "game/Parkour/DifficultyParams.h"
 
 class DifficultyManager {
 public:

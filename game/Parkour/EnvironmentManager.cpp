@@ -1,14 +1,14 @@
-#include "EnvironmentManager.h"
+#include "game/Parkour/EnvironmentManager.h"
 
 #include <cmath>
 #include <string>
 
-#include "LevelGenerator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "game/Parkour/LevelGenerator.h"
 
 namespace {
 constexpr float FLOOR_BAND = 5000;

@@ -63,6 +63,7 @@ private:
 
     int currentFloorIndex = -1;
     int currentSkyboxIndex = -1;
+    // Declared with the scenery's data; houses are placed per tile, so nothing reads them.
     float nextHouseZ_L = 0;
     float nextHouseZ_R = 0;
     engine::Ref<engine::GameObject> houseRoot;

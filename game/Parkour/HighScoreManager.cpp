@@ -1,4 +1,4 @@
-#include "HighScoreManager.h"
+#include "game/Parkour/HighScoreManager.h"
 
 #include "engine/prefs/Prefs.h"
 

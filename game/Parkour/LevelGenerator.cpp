@@ -1,17 +1,17 @@
-#include "LevelGenerator.h"
+#include "game/Parkour/LevelGenerator.h"
 
 #include <algorithm>
 
-#include "CurveTrack.h"
-#include "DifficultyManager.h"
-#include "EnvironmentManager.h"
-#include "PlayerController.h"
-#include "TrainMover.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Quat.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/Parkour/CurveTrack.h"
+#include "game/Parkour/DifficultyManager.h"
+#include "game/Parkour/EnvironmentManager.h"
+#include "game/Parkour/PlayerController.h"
+#include "game/Parkour/TrainMover.h"
 
 using engine::GameObject;
 using engine::Quat;
@@ -25,15 +25,16 @@ void LevelGenerator::OnCreated() {
     Instance = this;
 }
 
-engine::Ref<GameObject>* LevelGenerator::TemplateFor(std::string_view key) {
-    Ref<GameObject>* fields[] = {&groundTilePrefab,  &coinPrefab,     &lowBarrierPrefab,
-                                 &highBarrierPrefab, &trainPrefab,    &tamselBlockPrefab,
-                                 &kickBlockPrefab,   &stoneItemPrefab};
-    for (size_t i = 0; i < POOL_KEYS.size(); ++i) {
-        if (key == POOL_KEYS[i]) return fields[i];
-    }
-    return nullptr;
-}
+const std::array<LevelGenerator::PoolTemplate, 8> LevelGenerator::POOL_TEMPLATES = {{
+    {"Ground", &LevelGenerator::groundTilePrefab},
+    {"Coin", &LevelGenerator::coinPrefab},
+    {"LowBarrier", &LevelGenerator::lowBarrierPrefab},
+    {"HighBarrier", &LevelGenerator::highBarrierPrefab},
+    {"Train", &LevelGenerator::trainPrefab},
+    {"TamselBlock", &LevelGenerator::tamselBlockPrefab},
+    {"KickBlock", &LevelGenerator::kickBlockPrefab},
+    {"StoneItem", &LevelGenerator::stoneItemPrefab},
+}};
 
 LevelGenerator::Pool* LevelGenerator::PoolFor(std::string_view key) {
     auto it = pools->find(std::string(key));
@@ -75,9 +76,9 @@ void LevelGenerator::OnFirstFrame() {
     worldRoot = e.CreateObject("WorldRoot");
     poolRoot = e.CreateObject("_Pool");
     poolRoot->transform.SetParent(&Xform(), true);
-    for (const char* key : POOL_KEYS) {
-        Ref<GameObject>* tmpl = TemplateFor(key);
-        if (tmpl && *tmpl) MakePool(key, **tmpl);
+    for (const PoolTemplate& entry : POOL_TEMPLATES) {
+        Ref<GameObject>& tmpl = this->*entry.field;
+        if (tmpl) MakePool(entry.key, *tmpl);
     }
     if (playerTransform) {
         playerController = playerTransform->Get<PlayerController>();

@@ -10,13 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "DifficultyParams.h"
 #include "engine/core/Component.h"
 #include "engine/core/NotCopied.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
 #include "engine/pool/ObjectPool.h"
+#include "game/Parkour/DifficultyParams.h"
 
 namespace engine {
 class GameObject;
@@ -95,16 +95,18 @@ protected:
 private:
     friend struct LevelGeneratorProbe;
     using Pool = engine::ObjectPool<engine::Ref<engine::GameObject>>;
-    static constexpr std::array<const char*, 8> POOL_KEYS = {
-        "Ground", "Coin",        "LowBarrier", "HighBarrier",
-        "Train",  "TamselBlock", "KickBlock",  "StoneItem"};
+    /// Each pool key with the template field its pool copies.
+    struct PoolTemplate {
+        const char* key;
+        engine::Ref<engine::GameObject> LevelGenerator::*field;
+    };
+    static const std::array<PoolTemplate, 8> POOL_TEMPLATES;
 
     struct Entry {
         engine::Ref<engine::GameObject> object;
         Pool* pool;  // nullptr: no pool (houses)
     };
 
-    engine::Ref<engine::GameObject>* TemplateFor(std::string_view key);
     Pool* PoolFor(std::string_view key);
     void MakePool(const std::string& key, engine::GameObject& tmpl);
     /// A copy from the key's pool placed under WorldRoot and registered; nullptr without one.

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CliffSwing.h"
-#include "EnvironmentManager.h"
-#include "LevelGenerator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/Parkour/CliffSwing.h"
+#include "game/Parkour/EnvironmentManager.h"
+#include "game/Parkour/LevelGenerator.h"
 
 using engine::Rng;
 

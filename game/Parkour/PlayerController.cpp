@@ -1,10 +1,8 @@
-#include "PlayerController.h"
+#include "game/Parkour/PlayerController.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "HighScoreManager.h"
-#include "ShopManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -16,6 +14,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "game/Parkour/HighScoreManager.h"
+#include "game/Parkour/ShopManager.h"
 
 using engine::GameTime;
 using engine::Vec2;

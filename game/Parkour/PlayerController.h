@@ -114,6 +114,7 @@ private:
     // hits, pick-ups, kick and invincibility
     void DoHit(const engine::ControllerHit& hit);
     void KickObstaclesAhead();
+    // A manual kick: nothing sends it yet, but scene data (an animation event) may.
     void OnKick();
     void UpdateGhostBlink(float dt);
     void SetRenderersAlpha(float a);
@@ -123,6 +124,7 @@ private:
     void EndFly();
     // death
     void RealDie();
+    // What the revive panel calls back when its revive is done.
     void ReviveCallback();
 
     float speedTimer = 0;
@@ -146,7 +148,7 @@ private:
     float flyStartY = 0;
     float startZ = 0;
     int displayHighScore = 0;
-    float kickCooldownTimer = 0;
+    float kickCooldownTimer = 0;  // set by OnKick; nothing reads it yet
     bool hasKick = false;
     engine::Ref<engine::CharacterController> cc;
     engine::Ref<engine::AudioSource> audioSource;

@@ -1,17 +1,17 @@
 // Death and revive of the runner.
 #include <algorithm>
 
-#include "HighScoreManager.h"
-#include "LevelGenerator.h"
-#include "PlayerController.h"
-#include "ShopManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/CharacterController.h"
+#include "game/Parkour/HighScoreManager.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/PlayerController.h"
+#include "game/Parkour/ShopManager.h"
+#include "game/scenes/BuildIndex.h"
 
 namespace {
-constexpr int HOME_SCENE = 0;
 constexpr float REVIVE_INVINCIBILITY = 3;
 }  // namespace
 
@@ -30,7 +30,7 @@ void PlayerController::RealDie() {
     // Coins banked by an earlier real death of this run are not paid twice.
     ShopManager::AddStones(std::max(coins - bankedCoins, 1));
     bankedCoins = coins;
-    engine::Scenes::Load(HOME_SCENE);
+    engine::Scenes::Load(scenes::HOME);
 }
 
 void PlayerController::Revive() {

@@ -1,14 +1,14 @@
 // The runner's flight power-up.
 #include <algorithm>
 
-#include "LevelGenerator.h"
-#include "PlayerController.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/CharacterController.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/PlayerController.h"
 
 using engine::Quat;
 using engine::Vec3;

@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "LevelGenerator.h"
-#include "PlayerController.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -15,6 +13,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/PlayerController.h"
 
 using engine::Vec3;
 

@@ -1,11 +1,11 @@
-#include "ShopManager.h"
+#include "game/Parkour/ShopManager.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 
-#include "DifficultyManager.h"
 #include "engine/prefs/Prefs.h"
+#include "game/Parkour/DifficultyManager.h"
 
 using engine::Prefs;
 

@@ -1,12 +1,12 @@
-#include "TrainMover.h"
+#include "game/Parkour/TrainMover.h"
 
 #include <algorithm>
 
-#include "LevelGenerator.h"
-#include "PlayerController.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/PlayerController.h"
 
 namespace {
 constexpr float START_RUN_DISTANCE = 30;

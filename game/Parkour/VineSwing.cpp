@@ -1,4 +1,4 @@
-#include "VineSwing.h"
+#include "game/Parkour/VineSwing.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "HighScoreManager.h"
-#include "ShopManager.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "scenes/Scenes.h"
-#include "scenes/UiParts.h"
+#include "engine/ui/UiBuild.h"
+#include "game/Parkour/HighScoreManager.h"
+#include "game/Parkour/ShopManager.h"
+#include "game/scenes/Scenes.h"
 
 namespace scenes {
 

@@ -1,4 +1,4 @@
-#include "scenes/Look.h"
+#include "game/scenes/Look.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/Material.h"

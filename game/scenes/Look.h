@@ -6,6 +6,7 @@
 
 #include "engine/math/Vec.h"
 #include "engine/render/Primitives.h"
+#include "game/scenes/Layers.h"
 
 namespace engine {
 class Engine;
@@ -16,9 +17,6 @@ class Transform;
 }  // namespace engine
 
 namespace scenes {
-
-constexpr int LAYER_GROUND = 9;
-constexpr int LAYER_PICKUP = 10;
 
 /// An opaque material with "_BaseColor" (tinted by scenery) or, when `tintable` is false,
 /// only "_Color".

@@ -1,4 +1,4 @@
-#include "scenes/Models.h"
+#include "game/scenes/Models.h"
 
 #include <cmath>
 #include <numbers>
@@ -6,7 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Engine.h"
-#include "scenes/Look.h"
+#include "game/scenes/Look.h"
 
 using engine::Curve;
 using engine::CurveKey;

@@ -1,11 +1,11 @@
-#include "scenes/Report.h"
+#include "game/scenes/Report.h"
 
-#include "DifficultyManager.h"
-#include "HighScoreManager.h"
-#include "PlayerController.h"
-#include "ShopManager.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/CharacterController.h"
+#include "game/Parkour/DifficultyManager.h"
+#include "game/Parkour/HighScoreManager.h"
+#include "game/Parkour/PlayerController.h"
+#include "game/Parkour/ShopManager.h"
 
 namespace scenes {
 

@@ -1,10 +1,10 @@
-#include "scenes/RunHud.h"
+#include "game/scenes/RunHud.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "scenes/UiParts.h"
+#include "engine/ui/UiBuild.h"
 
 using engine::TextAlign;
 

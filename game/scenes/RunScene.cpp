@@ -1,24 +1,24 @@
-#include "BossController.h"
-#include "CliffSwing.h"
-#include "CurveTrack.h"
-#include "EnvironmentManager.h"
-#include "LevelGenerator.h"
-#include "PlayerController.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
-#include "engine/input/DefaultInputActions.h"
-#include "engine/input/InputActionAsset.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Label.h"
-#include "scenes/Models.h"
-#include "scenes/RunHud.h"
-#include "scenes/Scenes.h"
-#include "scenes/Sounds.h"
-#include "scenes/TrackTemplates.h"
+#include "game/Parkour/BossController.h"
+#include "game/Parkour/CliffSwing.h"
+#include "game/Parkour/CurveTrack.h"
+#include "game/Parkour/EnvironmentManager.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/PlayerController.h"
+#include "game/scenes/Layers.h"
+#include "game/scenes/Models.h"
+#include "game/scenes/PlayerActions.h"
+#include "game/scenes/RunHud.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/Sounds.h"
+#include "game/scenes/TrackTemplates.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -30,7 +30,7 @@ namespace {
 GameObject* BuildRunner(engine::Engine& e, const RunHud& hud) {
     GameObject* runner = e.CreateObject("Player");
     runner->SetTag("Player");
-    runner->SetLayer(8);
+    runner->SetLayer(LAYER_RUNNER);
     runner->transform.SetPosition({0, 0.1f, 2});
     auto* cc = runner->Add<engine::CharacterController>();
     cc->height = 1.8f;
@@ -46,9 +46,8 @@ GameObject* BuildRunner(engine::Engine& e, const RunHud& hud) {
     pc->flySound = FlySound();
     pc->tamselObject = BuildTamselVehicle(e);
 
-    if (!e.assets.Get<engine::InputActionAsset>("PlayerIA")) engine::RegisterDefaultInputActions(e);
     auto* input = runner->Add<engine::PlayerInput>();
-    input->actions = e.assets.Get<engine::InputActionAsset>("PlayerIA");
+    input->actions = PlayerActions(e);
     return runner;
 }
 

@@ -1,4 +1,4 @@
-#include "scenes/Scenes.h"
+#include "game/scenes/Scenes.h"
 
 #include "engine/core/Engine.h"
 

@@ -2,14 +2,13 @@
 /// scene in code; tests and benchmarks use them too.
 #pragma once
 
+#include "game/scenes/BuildIndex.h"
+
 namespace engine {
 class Engine;
 }
 
 namespace scenes {
-
-constexpr int HOME = 0;
-constexpr int RUN = 1;
 
 /// Registers both scenes in the engine's build list.
 void RegisterAll(engine::Engine& engine);

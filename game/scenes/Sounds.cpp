@@ -1,4 +1,4 @@
-#include "scenes/Sounds.h"
+#include "game/scenes/Sounds.h"
 
 #include "engine/audio/AudioClip.h"
 

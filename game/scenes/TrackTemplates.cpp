@@ -1,4 +1,4 @@
-#include "scenes/TrackTemplates.h"
+#include "game/scenes/TrackTemplates.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "scenes/Look.h"
+#include "game/scenes/Look.h"
 
 using engine::GameObject;
 using engine::PrimitiveShape;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -58,7 +60,17 @@ protected:
     /// Runs whole fixed-step frames until `seconds` of real time have passed.
     void Simulate(double seconds);
     /// Drops the engine and makes a fresh one on the same data folder.
-    void RestartEngine();
+    void RestartEngine(std::uint64_t seed = 12345);
+
+    /// Registers the game's build list and loads scene `index` at once.
+    void LoadRealScene(int index);
+    /// Clicks the active UI object at `path` ("Canvas/StartButton") through the event system:
+    /// one frame with the mouse pressed on its centre, one with it released. False when the
+    /// object is missing or inactive.
+    bool Click(std::string_view path);
+    /// Plays an input script (text form, see engine/input/InputScript.h) from the next frame
+    /// on; a script that does not parse fails the test.
+    void Play(std::string_view script);
 
     TempDir dataDir;
     LogCapture log;

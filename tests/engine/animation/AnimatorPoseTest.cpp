@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "AnimatorFixture.h"
 #include "engine/animation/Animator.h"
 #include "engine/math/Quat.h"
-#include "tests/engine/animation/AnimatorFixture.h"
 
 using animtest::Hold;
 using animtest::Property;

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "AnimatorFixture.h"
 #include "engine/animation/Animator.h"
-#include "tests/engine/animation/AnimatorFixture.h"
 
 using engine::AnimatorController;
 using engine::Component;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/DefaultInputActions.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputControl.h"
 #include "support/SceneTestContext.h"
@@ -128,15 +127,15 @@ TEST(InputActionAssetTest, FileFailuresAreLoggedWithTheFileName) {
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Broken.inputactions: asset.maps is not"));
 }
 
-class DefaultInputActionsTest : public testsupport::SceneTestContext {};
+class RegisterInputActionsTest : public testsupport::SceneTestContext {};
 
-TEST_F(DefaultInputActionsTest, RegistersThePlayerActionsUnderTheirName) {
-    engine::RegisterDefaultInputActions(E());
+TEST_F(RegisterInputActionsTest, KeepsTheAssetUnderItsNameOrLogsWhyNot) {
+    EXPECT_TRUE(InputActionAsset::Register(E(), PLAYER_ACTIONS, "PlayerIA"));
     auto asset = E().assets.Get<InputActionAsset>("PlayerIA");
     ASSERT_TRUE(asset);
     EXPECT_NE(asset->FindMap("PlayerAction"), nullptr);
 
-    EXPECT_FALSE(engine::RegisterInputActions(E(), dataDir.Path() / "none.json", "Other"));
+    EXPECT_FALSE(InputActionAsset::Register(E(), dataDir.Path() / "none.json", "Other"));
     EXPECT_EQ(E().assets.Get<InputActionAsset>("Other"), nullptr);
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "none.json"));
 }

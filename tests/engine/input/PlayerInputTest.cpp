@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/input/DefaultInputActions.h"
+#include "engine/input/InputActionAsset.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PlayerInput.h"
 #include "support/SceneTestContext.h"
@@ -50,7 +50,8 @@ private:
 class PlayerInputTest : public testsupport::SceneTestContext {
 protected:
     PlayerInputTest() {
-        engine::RegisterDefaultInputActions(E());
+        engine::InputActionAsset::Register(
+            E(), PARKOUR_ASSET_DIR "/InputActions/PlayerIA.inputactions", "PlayerIA");
         player = Spawn("Player");
         listener = player->Get<Listener>();
         input = player->Get<PlayerInput>();

@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "DifficultyManager.h"
-#include "HighScoreManager.h"
-#include "ShopManager.h"
 #include "engine/prefs/Prefs.h"
+#include "game/Parkour/DifficultyManager.h"
+#include "game/Parkour/HighScoreManager.h"
+#include "game/Parkour/ShopManager.h"
 #include "support/SceneTestContext.h"
 
 using engine::Prefs;

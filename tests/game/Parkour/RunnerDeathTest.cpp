@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "HighScoreManager.h"
-#include "LevelGenerator.h"
 #include "RunnerFixture.h"
-#include "ShopManager.h"
 #include "engine/input/PlayerInput.h"
+#include "game/Parkour/HighScoreManager.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/ShopManager.h"
 
 using P = PlayerControllerProbe;
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "PlayerController.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioSystem.h"
@@ -18,6 +17,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Primitives.h"
 #include "engine/ui/Label.h"
+#include "game/Parkour/PlayerController.h"
+#include "game/scenes/Layers.h"
 #include "support/SceneTestContext.h"
 
 /// Reads and writes the runner's private state in tests.
@@ -51,7 +52,7 @@ struct PlayerControllerProbe {
 
 class RunnerTest : public testsupport::SceneTestContext {
 protected:
-    static constexpr int GROUND_LAYER = 9;
+    static constexpr int GROUND_LAYER = scenes::LAYER_GROUND;
 
     RunnerTest() {
         E().RegisterScene(0, "Home", [](engine::Engine&) {});
@@ -66,7 +67,7 @@ protected:
 
         runnerObject = E().CreateObject("Player");
         runnerObject->SetTag("Player");
-        runnerObject->SetLayer(8);
+        runnerObject->SetLayer(scenes::LAYER_RUNNER);
         runnerObject->transform.SetPosition({0, 0.1f, 0});
         cc = runnerObject->Add<engine::CharacterController>();
         cc->height = 1.8f;

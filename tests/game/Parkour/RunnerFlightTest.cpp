@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LevelGenerator.h"
 #include "RunnerFixture.h"
+#include "game/Parkour/LevelGenerator.h"
 
 using P = PlayerControllerProbe;
 

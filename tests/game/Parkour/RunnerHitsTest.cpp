@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "LevelGenerator.h"
 #include "RunnerFixture.h"
-#include "ShopManager.h"
 #include "engine/physics/ControllerHit.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/ShopManager.h"
 
 using P = PlayerControllerProbe;
 using engine::Vec3;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "HighScoreManager.h"
 #include "RunnerFixture.h"
-#include "ShopManager.h"
 #include "engine/core/Time.h"
+#include "game/Parkour/HighScoreManager.h"
+#include "game/Parkour/ShopManager.h"
 
 using P = PlayerControllerProbe;
 

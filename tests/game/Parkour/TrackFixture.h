@@ -8,15 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "BossController.h"
-#include "BossStoneMover.h"
-#include "CliffSwing.h"
-#include "CurveTrack.h"
-#include "EnvironmentManager.h"
-#include "LevelGenerator.h"
-#include "PlayerController.h"
-#include "TrainMover.h"
-#include "VineSwing.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Engine.h"
@@ -25,6 +16,15 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/Parkour/BossController.h"
+#include "game/Parkour/BossStoneMover.h"
+#include "game/Parkour/CliffSwing.h"
+#include "game/Parkour/CurveTrack.h"
+#include "game/Parkour/EnvironmentManager.h"
+#include "game/Parkour/LevelGenerator.h"
+#include "game/Parkour/PlayerController.h"
+#include "game/Parkour/TrainMover.h"
+#include "game/Parkour/VineSwing.h"
 #include "support/SceneTestContext.h"
 
 struct LevelGeneratorProbe {

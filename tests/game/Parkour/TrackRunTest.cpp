@@ -8,20 +8,11 @@
 
 #include "TrackFixture.h"
 #include "engine/physics/BoxCollider.h"
-#include "scenes/Scenes.h"
-#include "scenes/TrackTemplates.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/TrackTemplates.h"
+#include "support/RunnerFloor.h"
 
 namespace {
-
-/// Keeps a ground box under the runner so cliff gaps do not end the run.
-class FloorUnderRunner : public engine::Component {
-public:
-    void OnLateFrame() override {
-        if (PlayerController* r = PlayerController::Local.Get()) {
-            Xform().SetPosition({0, -0.5f, r->Xform().Position().z});
-        }
-    }
-};
 
 class TrackRunTest : public testsupport::SceneTestContext {};
 
@@ -32,12 +23,8 @@ TEST_F(TrackRunTest, ALongRunKeepsTheRegistryToWhatIsPlaced) {
     for (engine::GameObject* t : {track.lowBarrier, track.highBarrier, track.train}) {
         for (auto* box : t->GetAllInChildren<engine::BoxCollider>(true)) box->isTrigger = true;
     }
-    scenes::RegisterAll(E());
-    E().LoadSceneNow(scenes::RUN);
-    engine::GameObject* floor = E().CreateObject("TestFloor");
-    floor->SetLayer(9);
-    floor->Add<engine::BoxCollider>()->size = {12, 1, 40};
-    floor->Add<FloorUnderRunner>();
+    LoadRealScene(scenes::RUN);
+    testsupport::AddFloorUnderRunner(E());
 
     LevelGenerator* gen = LevelGenerator::Instance.Get();
     ASSERT_NE(gen, nullptr);

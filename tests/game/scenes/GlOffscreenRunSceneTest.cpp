@@ -8,7 +8,7 @@
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/Window.h"
 #include "engine/ui/UiRect.h"
-#include "scenes/Scenes.h"
+#include "game/scenes/Scenes.h"
 #include "support/Picture.h"
 #include "support/SceneTestContext.h"
 
@@ -25,8 +25,7 @@ TEST_F(GlOffscreenRunScene, RunSceneShowsManyColoursAndTheScoreText) {
     {
         auto backend = engine::GlRenderBackend::Create(*window);
         ASSERT_TRUE(backend);
-        scenes::RegisterAll(E());
-        E().LoadSceneNow(scenes::RUN);
+        LoadRealScene(scenes::RUN);
         Step(144);
         backend->Render(E());
         const auto file = dataDir.Path() / "run.png";

@@ -49,7 +49,7 @@ CharacterColors LumekoColors() {
             {0.95f, 0.95f, 0.95f, 1}};
 }
 
-std::shared_ptr<engine::AnimatorController> RunnerController() {
+std::shared_ptr<engine::AnimatorController> RunnerController(const char* defaultState) {
     auto c = std::make_shared<engine::AnimatorController>();
     c->name = "RunnerController";
     const auto euler = PoseTrack::Property::LocalEuler;
@@ -98,7 +98,7 @@ std::shared_ptr<engine::AnimatorController> RunnerController() {
     death.AddTrack("ArmL", euler, Hold(-170));
     death.AddTrack("ArmR", euler, Hold(-170));
 
-    c->defaultState = "Run";
+    c->defaultState = defaultState;
     c->AddTransition("Idle", "Run", "StartRun", 0.2f);
     c->AddTransition("*", "Death", "Death", 0.1f);
     c->AddTransition("*", "Jump", "Jump", 0.05f);
@@ -111,16 +111,57 @@ std::shared_ptr<engine::AnimatorController> RunnerController() {
     return c;
 }
 
+std::shared_ptr<engine::AnimatorController> HomeCharacterController() {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "HomeCharacterController";
+    const auto euler = PoseTrack::Property::LocalEuler;
+    const auto position = PoseTrack::Property::LocalPosition;
+
+    auto& idle = c->AddState("Idle", 2, true);
+    idle.AddTrack("ArmL", euler, Hold(0), Hold(0), Hold(-6));
+    idle.AddTrack("ArmR", euler, Hold(0), Hold(0), Hold(6));
+    idle.AddTrack("", position, Hold(0), Wave(0.03f, 2), Hold(0));
+    idle.AddTrack("", euler, Hold(0), Hold(0), Hold(0));
+
+    auto& smile = c->AddState("Smile", 1.2f, false);
+    smile.AddTrack("ArmL", euler, Hold(0), Hold(0), Ease(0, -150, 0.3f));
+    smile.AddTrack("ArmR", euler, Hold(0), Hold(0), Ease(0, 150, 0.3f));
+    smile.AddTrack("", position, Hold(0), Wave(0.12f, 0.4f, 0, 0.12f), Hold(0));
+
+    auto& kick = c->AddState("Kick", 0.6f, false);
+    kick.AddTrack("LegR", euler, Curve({{0, 0, 0, 0}, {0.2f, -110, 0, 0}, {0.6f, 0, 0, 0}}));
+    kick.AddTrack("ArmL", euler, Hold(-40));
+    kick.AddTrack("ArmR", euler, Hold(40));
+
+    auto& crying = c->AddState("Crying", 1.6f, false);
+    crying.AddTrack("", euler, Hold(20), Wave(6, 0.4f), Hold(0));
+    crying.AddTrack("ArmL", euler, Hold(-120), Hold(0), Hold(30));
+    crying.AddTrack("ArmR", euler, Hold(-120), Hold(0), Hold(-30));
+
+    c->defaultState = "Idle";
+    for (const char* reaction : {"Smile", "Kick", "Crying"}) {
+        c->AddTransition("*", reaction, reaction, 0.1f);
+        c->AddTransition(reaction, "Idle", "", 0.2f);
+    }
+    return c;
+}
+
 engine::GameObject* BuildCharacter(engine::Engine& e, const char* name, engine::Transform& parent,
                                    const CharacterColors& colors,
                                    std::shared_ptr<engine::AnimatorController> controller) {
+    engine::GameObject* root = Pivot(e, name, parent, {0, 0, 0});
+    BuildCharacterParts(e, *root, colors, std::move(controller));
+    return root;
+}
+
+void BuildCharacterParts(engine::Engine& e, engine::GameObject& root, const CharacterColors& colors,
+                         std::shared_ptr<engine::AnimatorController> controller) {
     auto mat = [](const char* n, engine::Color c) { return Mat(n, c, false, true); };
     auto skin = mat("Skin", colors.skin), hair = mat("Hair", colors.hair);
     auto shirt = mat("Shirt", colors.shirt), trousers = mat("Trousers", colors.trousers);
     auto shoes = mat("Shoes", colors.shoes);
 
-    engine::GameObject* root = Pivot(e, name, parent, {0, 0, 0});
-    engine::Transform& t = root->transform;
+    engine::Transform& t = root.transform;
     Part(e, PrimitiveShape::Capsule, "Body", t, {0, 1.0f, 0}, {0.55f, 0.33f, 0.38f}, shirt);
     Part(e, PrimitiveShape::Sphere, "Head", t, {0, 1.58f, 0}, {0.46f, 0.46f, 0.46f}, skin);
     Part(e, PrimitiveShape::Sphere, "Hair", t, {0, 1.68f, -0.04f}, {0.5f, 0.32f, 0.5f}, hair);
@@ -139,8 +180,7 @@ engine::GameObject* BuildCharacter(engine::Engine& e, const char* name, engine::
         Part(e, PrimitiveShape::Cube, "Shoe", leg->transform, {0, -0.64f, 0.05f},
              {0.17f, 0.1f, 0.3f}, shoes);
     }
-    root->Add<engine::Animator>(std::move(controller));
-    return root;
+    root.Add<engine::Animator>(std::move(controller));
 }
 
 }  // namespace scenes

@@ -73,6 +73,13 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     owner->OnParentChanged(wasRoot);
 }
 
+void Transform::SetAsLastSibling() {
+    if (!parent) return;
+    auto& siblings = parent->children;
+    std::erase(siblings, this);
+    siblings.push_back(this);
+}
+
 Transform* Transform::Find(std::string_view path) const {
     const Transform* at = this;
     while (!path.empty()) {

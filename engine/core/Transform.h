@@ -55,6 +55,8 @@ public:
     int ChildCount() const { return static_cast<int>(children.size()); }
     Transform* Child(int index) const { return children.at(index); }
     const std::vector<Transform*>& Children() const { return children; }
+    /// Moves this transform to the end of its parent's children (drawn last, so on top).
+    void SetAsLastSibling();
     /// Child by name path below this transform ("Body/Head"); nullptr when absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;

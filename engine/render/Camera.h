@@ -30,6 +30,9 @@ public:
     /// World point to pixels (origin bottom-left, z = distance along the view axis) on a
     /// `width` x `height` target.
     Vec3 WorldToScreenPoint(Vec3 world, float width, float height) const;
+    /// The unit world direction from the eye through the pixel `screen` (origin bottom-left)
+    /// of a `width` x `height` target: the ray that WorldToScreenPoint's point lies on.
+    Vec3 ScreenPointToDirection(Vec2 screen, float width, float height) const;
 
 protected:
     void OnEnabled() override;

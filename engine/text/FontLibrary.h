@@ -35,6 +35,8 @@ public:
 
     /// Searched for every font after the font's own fallbacks.
     void AddFallback(std::shared_ptr<Font> font) { atlas.AddFallback(std::move(font)); }
+    void ClearFallbacks() { atlas.ClearFallbacks(); }
+    const std::vector<std::shared_ptr<Font>>& Fallbacks() const { return atlas.Fallbacks(); }
 
     /// Makes `font` findable as `name`, replacing an earlier one of that name.
     void Register(std::string name, std::shared_ptr<Font> font);

@@ -48,6 +48,7 @@ public:
     /// Fonts searched after a font's own fallbacks, for every font drawn through this atlas.
     void AddFallback(std::shared_ptr<Font> font);
     const std::vector<std::shared_ptr<Font>>& Fallbacks() const { return fallbacks; }
+    void ClearFallbacks() { fallbacks.clear(); }
 
     /// Empties the bitmap; every glyph is rasterised again on its next Get.
     void Clear();

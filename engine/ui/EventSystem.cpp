@@ -149,6 +149,7 @@ void EventSystem::Press(Vec2 position) {
     dragging = false;
     pressPosition = position;
     GameObject* hit = RaycastAt(position);
+    pressedObject = hit;
     pressedButton = NearestAbove<Button>(hit);
     pressedField = NearestAbove<InputField>(hit);
     pressedSlider = NearestAbove<Slider>(hit);
@@ -184,6 +185,7 @@ bool EventSystem::ClearPress() {
     const bool wasDragging = std::exchange(dragging, false);
     pressed = false;
     source = Source::None;
+    pressedObject.Reset();
     pressedButton.Reset();
     pressedField.Reset();
     pressedSlider.Reset();

@@ -58,6 +58,8 @@ public:
     void SetFocus(InputField* field);
     /// A drag is under way (the pointer is held and has passed DRAG_THRESHOLD).
     bool IsDragging() const { return dragging; }
+    /// The raycast target the held press went down on; nullptr with no press or none hit.
+    GameObject* PressedObject() const { return pressed ? pressedObject.Get() : nullptr; }
 
     /// Called by Canvas as it is enabled and disabled.
     void AddCanvas(Canvas& canvas);
@@ -94,6 +96,7 @@ private:
     bool dragging = false;
     Vec2 pressPosition;
     Vec2 lastDragPosition;
+    Ref<GameObject> pressedObject;
     Ref<Button> pressedButton;
     Ref<InputField> pressedField;
     Ref<Slider> pressedSlider;

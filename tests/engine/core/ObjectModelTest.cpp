@@ -158,6 +158,21 @@ public:
     }
 };
 
+TEST_F(ObjectModelTest, SetAsLastSiblingMovesAChildToTheEnd) {
+    GameObject* parent = E().CreateObject("P");
+    std::vector<GameObject*> kids;
+    for (const char* name : {"a", "b", "c"})
+        kids.push_back(E().CreateObject(name, &parent->transform));
+    kids[0]->transform.SetLocalPosition({1, 2, 3});
+    kids[0]->transform.SetAsLastSibling();
+    const auto& order = parent->transform.Children();
+    EXPECT_EQ(order, (std::vector<engine::Transform*>{&kids[1]->transform, &kids[2]->transform,
+                                                      &kids[0]->transform}));
+    EXPECT_EQ(kids[0]->transform.LocalPosition(), (engine::Vec3{1, 2, 3}));
+    parent->transform.SetAsLastSibling();  // a root has no siblings to pass
+    EXPECT_EQ(parent->transform.Parent(), nullptr);
+}
+
 TEST_F(ObjectModelTest, ChangingChildListWhileWalkingIsSafe) {
     GameObject* parent = E().CreateObject("P");
     for (const char* name : {"x", "move", "y"}) E().CreateObject(name, &parent->transform);

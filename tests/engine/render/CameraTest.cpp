@@ -76,6 +76,21 @@ TEST_F(CameraTest, WorldToScreenPointProjectsThroughPoseAndFieldOfView) {
     }
 }
 
+TEST_F(CameraTest, ScreenPointToDirectionPointsBackAtTheProjectedPoint) {
+    Camera* camera = MakeCamera("Eye", true);
+    camera->fieldOfView = 50;
+    camera->Xform().SetPosition({1, 2, -6});
+    camera->Xform().SetEuler({10, 20, 0});
+    for (Vec3 world : {Vec3{0, 1, 0}, Vec3{3, 0.5f, 2}, Vec3{-2, 4, 1}}) {
+        const Vec3 screen = camera->WorldToScreenPoint(world, 540, 960);
+        const Vec3 direction = camera->ScreenPointToDirection({screen.x, screen.y}, 540, 960);
+        const Vec3 expected = (world - camera->Xform().Position()).Normalized();
+        EXPECT_NEAR(direction.x, expected.x, 1e-4f);
+        EXPECT_NEAR(direction.y, expected.y, 1e-4f);
+        EXPECT_NEAR(direction.z, expected.z, 1e-4f);
+    }
+}
+
 TEST_F(CameraTest, ProjectionMapsTheNearAndFarPlanesToTheDepthRange) {
     Camera* camera = MakeCamera("Eye", true);
     camera->nearPlane = 0.5f;

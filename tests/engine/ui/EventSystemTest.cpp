@@ -275,6 +275,24 @@ TEST_F(EventSystemTest, DragBeginsPastTheThresholdAndCancelsTheClick) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(EventSystemTest, PressedObjectIsTheTargetUnderTheHeldPress) {
+    Canvas* canvas = MakeCanvas();
+    GameObject* panel = MakeBox(*canvas, {200, 200}, {200, 200}, "Panel");
+    GameObject* pressedAtBegin = nullptr;
+    panel->Add<DragArea>()->onBeginDrag.AddListener(
+        [&](Vec2) { pressedAtBegin = Events().PressedObject(); });
+    EXPECT_EQ(Events().PressedObject(), nullptr);
+    Mouse({150, 150}, true);
+    EXPECT_EQ(Events().PressedObject(), panel);
+    MouseMove({190, 150});
+    EXPECT_EQ(pressedAtBegin, panel) << "still known when the drag begins";
+    Mouse({190, 150}, false);
+    EXPECT_EQ(Events().PressedObject(), nullptr);
+    Mouse({500, 900}, true);
+    EXPECT_EQ(Events().PressedObject(), nullptr) << "nothing under the press";
+    Mouse({500, 900}, false);
+}
+
 TEST_F(EventSystemTest, NearestDragAreaTakesTheDragAndSlidersKeepTheirs) {
     Canvas* canvas = MakeCanvas();
     GameObject* outer = MakeBox(*canvas, {270, 480}, {540, 960}, "Outer");

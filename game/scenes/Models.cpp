@@ -120,13 +120,14 @@ std::shared_ptr<engine::AnimatorController> HomeCharacterController() {
     auto& idle = c->AddState("Idle", 2, true);
     idle.AddTrack("ArmL", euler, Hold(0), Hold(0), Hold(-6));
     idle.AddTrack("ArmR", euler, Hold(0), Hold(0), Hold(6));
-    idle.AddTrack("", position, Hold(0), Wave(0.03f, 2), Hold(0));
-    idle.AddTrack("", euler, Hold(0), Hold(0), Hold(0));
+    // Root tracks leave the axes the carousel moves and turns (x, z and the heading) alone.
+    idle.AddTrack("", position, {}, Wave(0.03f, 2), {});
+    idle.AddTrack("", euler, Hold(0), {}, Hold(0));
 
     auto& smile = c->AddState("Smile", 1.2f, false);
     smile.AddTrack("ArmL", euler, Hold(0), Hold(0), Ease(0, -150, 0.3f));
     smile.AddTrack("ArmR", euler, Hold(0), Hold(0), Ease(0, 150, 0.3f));
-    smile.AddTrack("", position, Hold(0), Wave(0.12f, 0.4f, 0, 0.12f), Hold(0));
+    smile.AddTrack("", position, {}, Wave(0.12f, 0.4f, 0, 0.12f), {});
 
     auto& kick = c->AddState("Kick", 0.6f, false);
     kick.AddTrack("LegR", euler, Curve({{0, 0, 0, 0}, {0.2f, -110, 0, 0}, {0.6f, 0, 0, 0}}));
@@ -134,7 +135,7 @@ std::shared_ptr<engine::AnimatorController> HomeCharacterController() {
     kick.AddTrack("ArmR", euler, Hold(40));
 
     auto& crying = c->AddState("Crying", 1.6f, false);
-    crying.AddTrack("", euler, Hold(20), Wave(6, 0.4f), Hold(0));
+    crying.AddTrack("", euler, Hold(20), {}, Wave(6, 0.4f));
     crying.AddTrack("ArmL", euler, Hold(-120), Hold(0), Hold(30));
     crying.AddTrack("ArmR", euler, Hold(-120), Hold(0), Hold(-30));
 

@@ -24,4 +24,21 @@ std::shared_ptr<engine::AudioClip> BossMusic() {
     return engine::AudioClip::Melody("BossMusic", notes, 0.3f);
 }
 
+std::shared_ptr<engine::AudioClip> HomeMusic() {
+    std::vector<std::pair<float, float>> notes;
+    const float tune[] = {523, 659, 784, 659,  587, 698, 880, 698,
+                          523, 659, 784, 1047, 988, 784, 659, 587};
+    for (float f : tune) notes.push_back({f, 0.3f});
+    return engine::AudioClip::Melody("HomeMusic", notes, 0.2f);
+}
+
+CharacterVoices HomeVoices() {
+    using engine::AudioClip;
+    return {AudioClip::Melody("Crying", {{660, 0.25f}, {590, 0.25f}, {520, 0.4f}}, 0.35f),
+            AudioClip::Sweep("Hey", 440, 880, 0.18f, 0.4f),
+            AudioClip::Melody("Kick", {{196, 0.06f}, {392, 0.1f}}, 0.45f),
+            AudioClip::Sweep("Roar", 300, 120, 0.5f, 0.4f),
+            AudioClip::Melody("Smile", {{784, 0.08f}, {988, 0.08f}, {1175, 0.14f}}, 0.35f)};
+}
+
 }  // namespace scenes

@@ -15,4 +15,12 @@ std::vector<std::shared_ptr<engine::AudioClip>> CoinSounds();
 std::shared_ptr<engine::AudioClip> FlySound();
 std::shared_ptr<engine::AudioClip> BossMusic();
 
+/// The home screen's gentle music loop.
+std::shared_ptr<engine::AudioClip> HomeMusic();
+/// The home characters' voices for the tap reactions.
+struct CharacterVoices {
+    std::shared_ptr<engine::AudioClip> crying, hey, kick, roar, smile;
+};
+CharacterVoices HomeVoices();
+
 }  // namespace scenes

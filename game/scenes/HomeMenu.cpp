@@ -59,7 +59,7 @@ HomeMenu BuildHomeMenu(engine::Engine& e, engine::Transform& canvas) {
     menu.panel = panel->Add<engine::CanvasGroup>();
     panel->Add<engine::Image>()->color = {0.05f, 0.08f, 0.18f, 0.55f};
 
-    const Place column{{0.5f, 1}, {0.5f, 1}, {0, -70}, {500, 820}};
+    const Place column{{0.5f, 1}, {0.5f, 1}, {0, -70}, {500, 750}};
     engine::GameObject* layout = engine::UiObject(e, "VLayout", panel->transform, column.anchor,
                                                   column.pivot, column.position, column.size);
     menu.content = layout->Get<engine::UiRect>();
@@ -86,7 +86,7 @@ HomeMenu BuildHomeMenu(engine::Engine& e, engine::Transform& canvas) {
     menu.redeemButton = AddButton(e, "RedeemBtn", c, Row(520, 140, 64, 155), "兑换", BUTTON_BLUE);
 
     menu.startButton =
-        AddButton(e, "StartButton", c, Row(640, 320, 110), "开始游戏", BUTTON_ORANGE, 48);
+        AddButton(e, "StartButton", c, Row(615, 320, 110), "开始游戏", BUTTON_ORANGE, 48);
     return menu;
 }
 

@@ -37,7 +37,7 @@ ItemRow AddItem(engine::Engine& e, engine::Transform& panel, const char* rowName
         AddPanel(e, rowName, panel, {{0.5f, 1}, {0.5f, 1}, {0, -y}, {420, 110}}, {1, 1, 1, 0.1f})
             ->Owner()
             .transform;
-    AddRowText(e, "Name", row, 18, -10, 260, 30)->SetText(title);
+    AddRowText(e, "Name", row, 18, -12, 270, 28)->SetText(title);
     ItemRow item{};
     if (countName) item.count = AddRowText(e, countName, row, 18, -56, 130, 26);
     item.price = AddRowText(e, priceName, row, 150, -56, 130, 26);
@@ -52,8 +52,8 @@ ItemRow AddItem(engine::Engine& e, engine::Transform& panel, const char* rowName
 HomeShop BuildHomeShop(engine::Engine& e, engine::Transform& canvas) {
     HomeShop shop{};
     engine::Image* body =
-        AddPanel(e, "ShopPanel", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 600}},
-                 {0.12f, 0.16f, 0.28f, 0.97f});
+        AddPanel(e, "ShopPanel", canvas, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 640}},
+                 {0.12f, 0.16f, 0.28f, 1});
     shop.panel = &body->Owner();
     engine::Transform& p = shop.panel->transform;
 
@@ -65,10 +65,10 @@ HomeShop BuildHomeShop(engine::Engine& e, engine::Transform& canvas) {
         AddButton(e, "SClose", bar->Owner().transform, {{1, 0.5f}, {1, 0.5f}, {-10, 0}, {60, 56}},
                   "X", {0.9f, 0.3f, 0.3f, 1});
 
-    const ItemRow glacino = AddItem(e, p, "GlacinoItem", 96, "冰淇淋 (下一局双倍分数)",
+    const ItemRow glacino = AddItem(e, p, "GlacinoItem", 96, "冰淇淋（双倍分数）",
                                     "GlacinoCountText", "GlacinoPriceText", "BuyGlacinoBtn");
-    const ItemRow fizzel = AddItem(e, p, "FizzelItem", 222, "汽水 (额外复活一次)",
-                                   "FizzelCountText", "FizzelPriceText", "BuyFizzelBtn");
+    const ItemRow fizzel = AddItem(e, p, "FizzelItem", 222, "汽水（额外复活）", "FizzelCountText",
+                                   "FizzelPriceText", "BuyFizzelBtn");
     const ItemRow olvanet = AddItem(e, p, "OlvanetItem", 348, "企鹅 Olvanet", nullptr,
                                     "OlvanetPriceText", "BuyOlvanetBtn");
     shop.glacinoCountText = glacino.count;

@@ -82,15 +82,8 @@ void CharacterSwitcher::EnsureComponents(GameObject& go, MouseClickAtInterface* 
 
     // Before the tap component: it takes the object's source when it is created.
     auto* source = go.Get<engine::AudioSource>();
-    if (!source) {
-        source = go.Add<engine::AudioSource>();
-        // A new voice follows the sound setting the outgoing model had.
-        if (prevMcia) {
-            if (auto* prevSource = prevMcia->Owner().Get<engine::AudioSource>()) {
-                source->SetMute(prevSource->mute);
-            }
-        }
-    }
+    // A new voice keeps its own mute state until the sound button is pressed again.
+    if (!source) source = go.Add<engine::AudioSource>();
     source->playOnStart = false;
 
     auto* taps = go.Get<MouseClickAtInterface>();

@@ -150,7 +150,7 @@ TEST_F(InteractionCarousel, ShownModelsAreFittedForTapsOnLayerThree) {
     auto* source = model->Get<engine::AudioSource>();
     ASSERT_NE(source, nullptr);
     EXPECT_FALSE(source->playOnStart);
-    EXPECT_TRUE(source->mute) << "a new voice follows the outgoing one's sound setting";
+    EXPECT_FALSE(source->mute) << "a new voice keeps its own state until the next toggle";
     auto* taps = model->Get<MouseClickAtInterface>();
     ASSERT_NE(taps, nullptr);
     EXPECT_EQ(taps->hey, Carousel().hey);

@@ -8,7 +8,7 @@
 ///  2. input: device edges of this frame, action messages, UI pointer events;
 ///  3. physics: trigger enters collected and delivered;
 ///  4. first-frame callbacks (creation order), then per-frame callbacks (creation order);
-///  5. routines resumed, then async continuations;
+///  5. routines resumed, then async continuations and the playing videos;
 ///  6. tweens advanced;
 ///  7. late-frame callbacks, then the camera rig;
 ///  8. render (when a renderer is attached);

@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "game/Parkour/RevivePanel.h"
 
 using engine::GameTime;
 using engine::Vec2;
@@ -57,6 +58,7 @@ void PlayerController::OnFirstFrame() {
     startZ = Xform().Position().z;
     currentForwardSpeed = baseForwardSpeed;
     displayHighScore = HighScoreManager::Get();
+    if (RevivePanel::Instance) RevivePanel::Instance->ResetRevives();
     UpdateCoinUI();
 
     if (engine::GameObject* pauseButton = GetEngine().FindPath("Canvas/PauseButton")) {

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Label.h"
+#include "game/scenes/RunDeath.h"
 #include "scenes/Models.h"
 #include "scenes/RunHud.h"
 #include "scenes/Scenes.h"
@@ -110,6 +111,8 @@ void BuildRun(engine::Engine& e) {
     GameObject* runner = BuildRunner(e, hud);
     BuildCamera(e, *runner);
     BuildTrack(e, *runner, track);
+    // Death overlay and revive video; the canvas is the HUD's.
+    BuildRunDeath(e, *runner, e.Find("Canvas")->transform);
 }
 
 }  // namespace scenes

@@ -184,7 +184,11 @@ void DeathHandler::CreateReviveUI() {
     revive->Get<engine::Button>()->onClick.AddListener([self, shown] {
         DeathHandler* handler = self.Get();
         GameObject* ui = shown.Get();
-        if (!handler || !ui || handler->videoReviving) return;
+        // Only the overlay of the death under way revives, and only once.
+        if (!handler || !ui || !handler->isDead || handler->videoReviving ||
+            handler->reviveUI.Get() != ui) {
+            return;
+        }
         for (engine::Transform* child : ui->transform.Children()) child->Owner().SetActive(false);
         handler->PlayVideoThenRevive();
     });
@@ -202,6 +206,9 @@ void DeathHandler::GoHome() {
 void DeathHandler::PlayVideoThenRevive() {
     engine::VideoPlayer* player = reviveVideoPlayer.Get();
     if (!player) {
+        // Nothing else would ever remove the emptied overlay.
+        if (reviveUI) GetEngine().Destroy(reviveUI.Get());
+        reviveUI.Reset();
         DoRevive();
         return;
     }

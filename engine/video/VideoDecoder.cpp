@@ -1,5 +1,8 @@
 #include "engine/video/VideoDecoder.h"
 
+#include <cstring>
+#include <vector>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -28,6 +31,9 @@ struct VideoDecoder::Impl {
     std::int64_t startPts = 0;
     bool draining = false;
     bool haveFrame = false;
+    // The scaler's vector code writes whole blocks of pixels, past the end of a line that is
+    // not a multiple of them: it draws into this padded buffer, never into the caller's.
+    std::vector<std::uint8_t> scratch;
 
     ~Impl() {
         sws_freeContext(scaler);
@@ -146,9 +152,21 @@ void VideoDecoder::ConvertTo(std::uint8_t* rgba) {
         d.scaler, d.frame->width, d.frame->height, static_cast<AVPixelFormat>(d.frame->format),
         info.width, info.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.scaler) return;
-    std::uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
-    int strides[4] = {info.width * 4, 0, 0, 0};
+    constexpr int ALIGN = 64;
+    const int row = info.width * 4;
+    const int stride = (row + ALIGN - 1) / ALIGN * ALIGN + ALIGN;
+    const size_t need = static_cast<size_t>(stride) * static_cast<size_t>(info.height + 1) + ALIGN;
+    if (d.scratch.size() < need) d.scratch.assign(need, 0);
+    // Aligned start inside the vector, as the scaler's aligned stores expect.
+    const auto base = reinterpret_cast<std::uintptr_t>(d.scratch.data());
+    std::uint8_t* start = d.scratch.data() + ((ALIGN - base % ALIGN) % ALIGN);
+    std::uint8_t* planes[4] = {start, nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
     sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, d.frame->height, planes, strides);
+    for (int y = 0; y < info.height; ++y) {
+        std::memcpy(rgba + static_cast<size_t>(y) * row, start + static_cast<size_t>(y) * stride,
+                    static_cast<size_t>(row));
+    }
 }
 
 bool VideoDecoder::Rewind(std::string& error) {

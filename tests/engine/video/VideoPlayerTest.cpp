@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/RawImage.h"
 #include "engine/video/VideoClip.h"
+#include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
 #include "support/SceneTestContext.h"
 
@@ -198,6 +199,22 @@ TEST_F(VideoTest, NotificationsSkipListenersRemovedOnTheWayOrWhoseOwnerIsGone) {
     event.Invoke(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"first"}));
     EXPECT_EQ(event.ListenerCount(), 1u);
+}
+
+TEST(VideoDecoderTest, ConvertingAPictureWritesExactlyItsOwnBytes) {
+    std::string error;
+    auto decoder = engine::VideoDecoder::Open(REVIVE_CLIP, error);
+    ASSERT_TRUE(decoder) << error;
+    const engine::VideoInfo& info = decoder->Info();
+    const size_t size = static_cast<size_t>(info.width) * static_cast<size_t>(info.height) * 4;
+    // The scaler's vector code would run past a line width like 360: keep a guard after it.
+    std::vector<std::uint8_t> buffer(size + 256, 0xAB);
+    double at = -1;
+    ASSERT_EQ(decoder->Next(at, error), engine::VideoDecoder::Result::Picture) << error;
+    EXPECT_EQ(at, 0);
+    decoder->ConvertTo(buffer.data());
+    for (size_t i = size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xAB) << "byte " << i;
+    EXPECT_EQ(buffer[size - 1], 255) << "the last pixel is opaque";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoPlayer.h"
@@ -26,10 +25,9 @@ engine::VideoPlayer* BuildReviveVideo(engine::Engine& e, engine::Transform& pare
     }
     engine::GameObject* screen = FillingUiObject(e, name, parent);
     screen->SetLayer(5);
-    // Black behind the picture, for screens whose shape differs from the clip's.
-    screen->Add<engine::Image>()->color = {0, 0, 0, 1};
-    engine::GameObject* pictureObject = FillingUiObject(e, "Picture", screen->transform);
-    auto* picture = pictureObject->Add<engine::RawImage>();
+    // The picture alone covers the portrait screen: a backdrop under it would cost a second
+    // full-screen fill every frame on a software rasteriser.
+    auto* picture = screen->Add<engine::RawImage>();
     auto* player = screen->Add<engine::VideoPlayer>();
     player->clip = clip;
     player->picture = picture;

@@ -112,7 +112,7 @@ void BuildRun(engine::Engine& e) {
     BuildCamera(e, *runner);
     BuildTrack(e, *runner, track);
     // Death overlay and revive video; the canvas is the HUD's.
-    BuildRunDeath(e, *runner, e.Find("Canvas")->transform);
+    if (GameObject* canvas = e.Find("Canvas")) BuildRunDeath(e, *runner, canvas->transform);
 }
 
 }  // namespace scenes

@@ -1,5 +1,5 @@
-// The runner fixture plus what a death needs: a canvas, a "GameManager" whose sources play
-// the run music and an ambient loop, and a DeathHandler beside the runner.
+/// The runner fixture plus what a death needs: a canvas, a "GameManager" whose sources play
+/// the run music and an ambient loop, and a DeathHandler beside the runner.
 #pragma once
 
 #include <memory>

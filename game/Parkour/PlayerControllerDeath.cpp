@@ -5,9 +5,11 @@
 #include "engine/core/Engine.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/CharacterController.h"
+#include "game/Parkour/DeathHandler.h"
 #include "game/Parkour/HighScoreManager.h"
 #include "game/Parkour/LevelGenerator.h"
 #include "game/Parkour/PlayerController.h"
+#include "game/Parkour/RevivePanel.h"
 #include "game/Parkour/ShopManager.h"
 #include "game/scenes/BuildIndex.h"
 
@@ -19,6 +21,18 @@ void PlayerController::Die() {
     // Several deadly contacts in one move, or a fall right after a hit, end one life once.
     if (dying) return;
     dying = true;
+    if (RevivePanel* panel = RevivePanel::Instance.Get(); panel && panel->panelRoot) {
+        // The panel may call back after this runner is gone (a scene change): then nothing.
+        engine::Ref<PlayerController> self = this;
+        const bool offered = panel->Show(
+            [self] {
+                if (self) self->ReviveCallback();
+            },
+            [self] {
+                if (self) self->RealDie();
+            });
+        if (offered) return;
+    }
     RealDie();
 }
 
@@ -30,7 +44,11 @@ void PlayerController::RealDie() {
     // Coins banked by an earlier real death of this run are not paid twice.
     ShopManager::AddStones(std::max(coins - bankedCoins, 1));
     bankedCoins = coins;
-    engine::Scenes::Load(scenes::HOME);
+    if (auto* handler = Get<DeathHandler>()) {
+        handler->Die(score);
+    } else {
+        engine::Scenes::Load(scenes::HOME);
+    }
 }
 
 void PlayerController::Revive() {

@@ -15,6 +15,7 @@
 #include "game/scenes/Layers.h"
 #include "game/scenes/Models.h"
 #include "game/scenes/PlayerActions.h"
+#include "game/scenes/RunDeath.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/Sounds.h"
@@ -109,6 +110,8 @@ void BuildRun(engine::Engine& e) {
     GameObject* runner = BuildRunner(e, hud);
     BuildCamera(e, *runner);
     BuildTrack(e, *runner, track);
+    // Death overlay and revive video; the canvas is the HUD's.
+    if (GameObject* canvas = e.Find("Canvas")) BuildRunDeath(e, *runner, canvas->transform);
 }
 
 }  // namespace scenes

@@ -41,4 +41,19 @@ CharacterVoices HomeVoices() {
             AudioClip::Melody("Smile", {{784, 0.08f}, {988, 0.08f}, {1175, 0.14f}}, 0.35f)};
 }
 
+std::shared_ptr<engine::AudioClip> RunMusic() {
+    std::vector<std::pair<float, float>> notes;
+    const float line[] = {330, 392, 440, 392, 494, 440, 392, 330, 294, 330, 392, 440};
+    for (float f : line) {
+        notes.push_back({f, 0.16f});
+        notes.push_back({f / 2, 0.08f});
+    }
+    return engine::AudioClip::Melody("ZubbaFastRun", notes, 0.22f);
+}
+
+std::shared_ptr<engine::AudioClip> DeathMusic() {
+    return engine::AudioClip::Melody("Death",
+                                     {{392, 0.25f}, {330, 0.25f}, {262, 0.3f}, {196, 0.6f}}, 0.4f);
+}
+
 }  // namespace scenes

@@ -14,6 +14,10 @@ namespace scenes {
 std::vector<std::shared_ptr<engine::AudioClip>> CoinSounds();
 std::shared_ptr<engine::AudioClip> FlySound();
 std::shared_ptr<engine::AudioClip> BossMusic();
+/// The run's music loop; its name holds "ZubbaFastRun", which the death handler looks for.
+std::shared_ptr<engine::AudioClip> RunMusic();
+/// A falling phrase played at the runner's real death; its length times the way home.
+std::shared_ptr<engine::AudioClip> DeathMusic();
 
 /// The home screen's gentle music loop.
 std::shared_ptr<engine::AudioClip> HomeMusic();

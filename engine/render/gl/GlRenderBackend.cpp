@@ -108,6 +108,10 @@ GlRenderBackend::~GlRenderBackend() {
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
 }
 
+long long GlRenderBackend::PictureUploads() const {
+    return ui ? ui->Pictures().Uploads() : 0;
+}
+
 void GlRenderBackend::Render(Engine& engine) {
     stats = {};
     if (context.expired()) {

@@ -62,6 +62,8 @@ public:
     bool WriteScreenshotPng(const std::filesystem::path& path) const;
 
     const FrameStats& LastFrame() const { return stats; }
+    /// Raw-image pictures (video frames) uploaded to textures so far.
+    long long PictureUploads() const;
 
     /// Extra screen-space drawing on top of everything (pixels, origin bottom-left), run
     /// inside the batch's Begin/End at the end of each Render.

@@ -31,6 +31,7 @@ bool GlScreenBatch::Init(bool es, std::string& error) {
         return false;
     }
     screenSizeUniform = program.Uniform("uScreenSize");
+    fullColorUniform = program.Uniform("uFullColor");
     program.Use();
     glUniform1i(program.Uniform("uTexture"), 0);
 
@@ -66,6 +67,7 @@ void GlScreenBatch::Begin(int width, int height) {
     drawCalls = 0;
     vertices.clear();
     bound = white;
+    boundFullColor = false;
     program.Use();
     glUniform2f(screenSizeUniform, static_cast<float>(std::max(width, 1)),
                 static_cast<float>(std::max(height, 1)));
@@ -76,10 +78,11 @@ void GlScreenBatch::Begin(int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GlScreenBatch::UseTexture(GLuint texture) {
-    if (texture == bound) return;
+void GlScreenBatch::UseTexture(GLuint texture, bool fullColor) {
+    if (texture == bound && fullColor == boundFullColor) return;
     Flush();
     bound = texture;
+    boundFullColor = fullColor;
 }
 
 void GlScreenBatch::Push(float x, float y, float u, float v, Color c) {
@@ -90,9 +93,19 @@ void GlScreenBatch::DrawScreenRect(ScreenRect rect, Color color) {
     DrawTexturedQuad(rect, {0.5f, 0.5f, 0.5f, 0.5f}, color, white);
 }
 
+void GlScreenBatch::DrawPictureQuad(ScreenRect rect, Uv uv, Color tint, GLuint texture) {
+    if (!texture || tint.a <= 0 || rect.width == 0 || rect.height == 0) return;
+    UseTexture(texture, true);
+    PushQuad(rect, uv, tint);
+}
+
 void GlScreenBatch::DrawTexturedQuad(ScreenRect rect, Uv uv, Color color, GLuint texture) {
     if (color.a <= 0 || rect.width == 0 || rect.height == 0) return;
     UseTexture(texture);
+    PushQuad(rect, uv, color);
+}
+
+void GlScreenBatch::PushQuad(ScreenRect rect, Uv uv, Color color) {
     float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
     // Counter-clockwise on screen; culling is off here, but this keeps it valid with it on.
     Push(x0, y0, uv.u0, uv.v1, color);
@@ -153,6 +166,7 @@ void GlScreenBatch::Flush() {
     if (vertices.empty()) return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, bound);
+    glUniform1f(fullColorUniform, boundFullColor ? 1.0f : 0.0f);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),

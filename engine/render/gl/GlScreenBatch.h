@@ -1,5 +1,5 @@
 /// Collects screen-space triangles (pixels, origin bottom-left) and draws them in as few
-/// calls as the textures allow: plain colours and glyphs from a coverage atlas.
+/// calls as the textures allow: plain colours, glyphs from a coverage atlas and pictures.
 ///
 /// Use between Begin and End; a change of texture flushes what was collected. Drawn with
 /// blending and without depth, in the order given.
@@ -41,6 +41,8 @@ public:
     void DrawEllipse(ScreenRect rect, Color color);
     /// A quad sampling `texture`'s red channel as coverage of `color`.
     void DrawTexturedQuad(ScreenRect rect, Uv uv, Color color, GLuint texture);
+    /// A quad showing `texture`'s RGBA picture, multiplied by `tint`.
+    void DrawPictureQuad(ScreenRect rect, Uv uv, Color tint, GLuint texture);
     /// Draws what has been collected so far (before a texture it uses changes).
     void Flush();
     /// Draws what is left and restores the state the 3D passes expect.
@@ -53,17 +55,20 @@ private:
     struct Vertex {
         float x, y, u, v, r, g, b, a;
     };
-    void UseTexture(GLuint texture);
+    void UseTexture(GLuint texture, bool fullColor = false);
     void Push(float x, float y, float u, float v, Color c);
+    void PushQuad(ScreenRect rect, Uv uv, Color color);
     /// A fan around (cx, cy) along `rim` (closed), all in one colour.
     void Fan(float cx, float cy, const std::vector<Vec2>& rim, Color color);
 
     GlProgram program;
     GLint screenSizeUniform = -1;
+    GLint fullColorUniform = -1;
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint white = 0;
     GLuint bound = 0;
+    bool boundFullColor = false;  // `bound` is a picture, not a coverage texture
     std::vector<Vertex> vertices;
     std::vector<Vec2> rim;
     int drawCalls = 0;

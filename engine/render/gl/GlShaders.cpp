@@ -70,9 +70,11 @@ const char* const SCREEN_FRAGMENT = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform float uFullColor;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+    vec4 t = texture(uTexture, vUv);
+    fragColor = mix(vec4(vColor.rgb, vColor.a * t.r), vColor * t, uFullColor);
 }
 )";
 

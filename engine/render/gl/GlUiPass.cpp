@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/UiFrame.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ void GlUiPass::Draw(Engine& target, GlScreenBatch& into) {
     }
     if (++passes % SWEEP_INTERVAL == 0) {
         std::erase_if(texts, [](const auto& entry) { return entry.second.token.expired(); });
+        pictures.Sweep();
     }
 }
 
@@ -75,6 +77,13 @@ void GlUiPass::DrawTree(const GameObject& object, const UiFrame& frame, float al
             }
         } else if (const auto* label = dynamic_cast<const Label*>(component.get())) {
             DrawLabel(*label, frame, alpha);
+        } else if (const auto* raw = dynamic_cast<const RawImage*>(component.get())) {
+            Color tint = raw->color;
+            tint.a *= alpha;
+            if (tint.a > 0) {
+                batch->DrawPictureQuad(ToScreen(frame.ScreenRect()), {}, tint,
+                                       pictures.TextureFor(*raw));
+            }
         }
     }
     for (const Transform* child : object.transform.Children()) {

@@ -1,6 +1,7 @@
 /// Draws the UI: every enabled top-level Canvas in draw order, each tree in hierarchy order
 /// (parents under their children), Images as filled shapes and Labels as glyph quads from
-/// the text module's atlas, all faded by the CanvasGroups above them.
+/// the text module's atlas, RawImages as textured quads, all faded by the CanvasGroups above
+/// them.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/render/gl/GlRawImageCache.h"
 #include "engine/text/TextLayout.h"
 
 namespace engine {
@@ -29,7 +31,11 @@ public:
     GlUiPass& operator=(const GlUiPass&) = delete;
 
     /// Forgets the atlas texture without touching GL (its context is already gone).
-    void Abandon() { atlasTexture = 0; }
+    void Abandon() {
+        atlasTexture = 0;
+        pictures.Abandon();
+    }
+    const GlRawImageCache& Pictures() const { return pictures; }
 
     /// Adds the UI to `batch`, which must be between Begin and End.
     void Draw(Engine& engine, GlScreenBatch& batch);
@@ -57,6 +63,7 @@ private:
     int atlasVersion = -1;
     std::unordered_map<const Label*, CachedText> texts;
     long long passes = 0;
+    GlRawImageCache pictures;
 };
 
 }  // namespace engine

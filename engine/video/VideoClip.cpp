@@ -1,0 +1,40 @@
+#include "engine/video/VideoClip.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/video/VideoDecoder.h"
+#include "engine/video/VideoSound.h"
+
+namespace engine {
+
+std::shared_ptr<VideoClip> VideoClip::Load(const std::filesystem::path& file,
+                                           std::string clipName) {
+    std::string error;
+    std::unique_ptr<VideoDecoder> probe = VideoDecoder::Open(file, error);
+    if (!probe) {
+        Log::Error("VideoClip: " + error);
+        return nullptr;
+    }
+    auto clip = std::make_shared<VideoClip>();
+    clip->name = clipName.empty() ? file.stem().string() : std::move(clipName);
+    clip->path = file;
+    const VideoInfo& info = probe->Info();
+    clip->width = info.width;
+    clip->height = info.height;
+    clip->frameRate = info.frameRate;
+    clip->length = info.length;
+    clip->frameCount = info.frameCount;
+    clip->hasSound = info.hasSound;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> VideoClip::Sound() const {
+    if (soundTried || !hasSound) return sound;
+    soundTried = true;
+    std::string error;
+    sound = DecodeVideoSound(path, name + " (sound)", error);
+    if (!sound) Log::Warning("VideoClip: " + error + "; playing without sound");
+    return sound;
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// The shipped run scene's death: the overlay, the revive video and the way home.
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/video/VideoPlayer.h"
+#include "game/Parkour/DeathHandler.h"
+#include "game/Parkour/PlayerController.h"
+#include "game/Parkour/RevivePanel.h"
+#include "game/scenes/Scenes.h"
+#include "support/SceneTestContext.h"
+
+namespace {
+
+class RunSceneDeathTest : public testsupport::SceneTestContext {
+protected:
+    RunSceneDeathTest() {
+        scenes::RegisterAll(E());
+        E().LoadSceneNow(scenes::RUN);
+        Step();
+        runner = PlayerController::Local.Get();
+    }
+    void Kill() {
+        runner->Get<engine::CharacterController>()->SetEnabled(false);
+        runner->Die();
+    }
+    engine::Button* OverlayButton(const char* name) {
+        engine::GameObject* go = E().FindPath(std::string("Canvas/DeathOverlay/") + name);
+        return go ? go->Get<engine::Button>() : nullptr;
+    }
+    PlayerController* runner = nullptr;
+};
+
+TEST_F(RunSceneDeathTest, TheOverlayRevivesThroughTheVideoThenTheNextDeathGoesHome) {
+    ASSERT_TRUE(runner);
+    auto* handler = runner->Get<DeathHandler>();
+    ASSERT_TRUE(handler) << "beside the runner";
+    ASSERT_TRUE(handler->deathMusic);
+    ASSERT_TRUE(handler->reviveVideoPlayer) << "the shipped clip is there";
+    EXPECT_FALSE(RevivePanel::Instance) << "the shipped run uses the overlay";
+    engine::GameObject* manager = E().Find("GameManager");
+    ASSERT_TRUE(manager);
+    auto* music = manager->Get<engine::AudioSource>();
+    ASSERT_TRUE(music && music->clip);
+    EXPECT_NE(music->clip->name.find("ZubbaFastRun"), std::string::npos);
+    EXPECT_TRUE(music->IsPlaying());
+
+    Simulate(2);
+    Kill();
+    EXPECT_FALSE(music->IsPlaying());
+    engine::GameObject* count = E().FindPath("Canvas/DeathOverlay/Count");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->Get<engine::Label>()->Text(), "剩余复活次数: 1");
+    OverlayButton("播放视频复活")->Click();
+    EXPECT_FLOAT_EQ(engine::GameTime::Scale(), 0);
+    const double start = E().time.realTime;
+    while (handler->IsDead() && E().time.realTime - start < 10) Step();
+    EXPECT_NEAR(E().time.realTime - start, 3, 0.1);
+    EXPECT_TRUE(runner->IsInvincible());
+    EXPECT_EQ(runner->currentLane, 1);
+    EXPECT_EQ(runner->Xform().Position().x, 0);
+    EXPECT_TRUE(music->IsPlaying());
+
+    Simulate(3.5);
+    Kill();
+    EXPECT_FALSE(E().FindPath("Canvas/DeathOverlay/Count")) << "no revive left";
+    Simulate(handler->deathMusic->Length() + handler->extraDelay + 0.1);
+    EXPECT_EQ(E().ActiveSceneIndex(), scenes::HOME);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/Parkour/HighScoreManager.h"
+#include "game/Parkour/ItemSystem.h"
 #include "game/Parkour/ShopManager.h"
 
 using engine::GameTime;
@@ -57,6 +58,7 @@ void PlayerController::OnFirstFrame() {
     startZ = Xform().Position().z;
     currentForwardSpeed = baseForwardSpeed;
     displayHighScore = HighScoreManager::Get();
+    if (ItemSystem::Instance) ItemSystem::Instance->ResetLives();
     UpdateCoinUI();
 
     if (engine::GameObject* pauseButton = GetEngine().FindPath("Canvas/PauseButton")) {

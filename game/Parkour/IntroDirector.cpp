@@ -7,6 +7,7 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/input/PlayerInput.h"
 #include "engine/math/Quat.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
@@ -42,6 +43,11 @@ void IntroDirector::PlayIdle() {
     }
 }
 
+void IntroDirector::SetRunnerControl(bool on) {
+    if (playerController) playerController->SetEnabled(on);
+    if (playerInput) playerInput->SetEnabled(on);
+}
+
 void IntroDirector::ApplyMusicSetting() {
     if (auto* music = bgmAudioSource.Get()) {
         music->SetMute(engine::Prefs::GetInt(KEY_BGM_ON, 1) != 1);
@@ -54,6 +60,7 @@ void IntroDirector::OnFirstFrame() {
     if (runner) {
         playerTransform = &runner->transform;
         playerController = runner->Get<PlayerController>();
+        playerInput = runner->Get<engine::PlayerInput>();
         playerAnimator = runner->GetInChildren<engine::Animator>();
     }
     engine::GameObject* second = e.Find("Orsela");
@@ -66,7 +73,7 @@ void IntroDirector::OnFirstFrame() {
     if (brain) brain->defaultBlend = {engine::CameraBlend::Style::EaseInOut, BLEND_SECONDS};
 
     PlayIdle();
-    if (playerController) playerController->SetEnabled(false);
+    SetRunnerControl(false);
 
     if (runner && second && introCam) {
         const Vec3 mid = (runner->transform.Position() + second->transform.Position()) * 0.5f;
@@ -98,10 +105,11 @@ engine::Routine IntroDirector::DelayedStart() {
     // By now the loader's swap has taken effect: pick up what it replaced.
     if (engine::GameObject* runner = GetEngine().FindWithTag("Player")) {
         if (!playerController) playerController = runner->Get<PlayerController>();
+        if (!playerInput) playerInput = runner->Get<engine::PlayerInput>();
         if (!playerAnimator) playerAnimator = runner->GetInChildren<engine::Animator>();
     }
     PlayIdle();
-    if (playerController) playerController->SetEnabled(false);
+    SetRunnerControl(false);
     StartRoutine(IntroSequence());
 }
 
@@ -125,7 +133,7 @@ engine::Routine IntroDirector::IntroSequence() {
     for (auto* animator : {playerAnimator.Get(), fenraAnimator.Get()}) {
         if (animator) animator->SetTrigger("StartRun");
     }
-    if (playerController) playerController->SetEnabled(true);
+    SetRunnerControl(true);
     const double blendStart = runStart + BLEND_AFTER_START;
     co_await until(blendStart);
 

@@ -13,6 +13,7 @@ namespace engine {
 class Animator;
 class AudioSource;
 class CameraBrain;
+class PlayerInput;
 class Transform;
 class VirtualCamera;
 }  // namespace engine
@@ -47,6 +48,8 @@ private:
 
     engine::VirtualCamera* FindCam(std::string_view name) const;
     void PlayIdle();
+    /// Switches the runner's control (controller and input) on or off, each when present.
+    void SetRunnerControl(bool on);
     void ApplyMusicSetting();
     engine::Routine DelayedStart();
     engine::Routine IntroSequence();
@@ -54,6 +57,8 @@ private:
     engine::Ref<engine::Animator> playerAnimator;
     engine::Ref<engine::Animator> fenraAnimator;
     engine::Ref<PlayerController> playerController;
+    // Action messages reach a switched-off runner too, so its input is held with it.
+    engine::Ref<engine::PlayerInput> playerInput;
     engine::Ref<engine::Transform> playerTransform;
     engine::CameraBrain* brain = nullptr;  // an engine service: lives as long as the engine
 };

@@ -45,13 +45,14 @@ protected:
         ASSERT_NE(runner, nullptr);
         hold = E().Find("RunDirector")->Get<engine::AudioSource>()->clip->Length();
     }
-    /// Steps until the runner is switched on; the frames it took.
+    /// Steps until the runner is switched on (the intro switches it off at the first frame);
+    /// the frames it took.
     int StepToRunStart() {
         int frames = 0;
-        while (!runner->Enabled() && frames < 2000) {
+        do {
             Step();
             ++frames;
-        }
+        } while (!runner->Enabled() && frames < 2000);
         return frames;
     }
     engine::GameObject& RunnerObject() { return runner->Owner(); }
@@ -124,6 +125,19 @@ TEST_F(RunOpeningTest, TheIntroHandsOverToTheGameCameraStartsTheMusicAndGoes) {
     EXPECT_EQ(orsela->Owner().Name(), "Orsela");
     EXPECT_FLOAT_EQ(orsela->Xform().Position().z, at.z - 8);
     EXPECT_FLOAT_EQ(orsela->Xform().Position().y, at.y);
+}
+
+TEST_F(RunOpeningTest, KeysPressedDuringTheIntroDoNotCarryIntoTheRun) {
+    LoadRun(0);
+    Play("20 press a\n60 press s\n100 press w\n");
+    StepToRunStart();
+    Step(30);
+    EXPECT_EQ(runner->currentLane, 1);
+    EXPECT_NEAR(RunnerObject().transform.Position().x, 0, 1e-4f);
+    EXPECT_EQ(runner->anim->CurrentState(), "Run") << "no slide or jump queued up";
+    Play("1 press a\n");
+    Step(3);
+    EXPECT_EQ(runner->currentLane, 0) << "and the keys work once the run is on";
 }
 
 TEST_F(RunOpeningTest, AStoredRowOutsideTheRosterRunsRowZero) {

@@ -4,7 +4,6 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
-#include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -36,29 +35,32 @@ void CameraBrain::OnStep(FrameStep step) {
     VirtualCamera* next = LiveCamera();
     if (!main || !next) return;
     const float dt = static_cast<float>(engine.time.delta);
-    if (next != live.Get()) {
-        // The blend starts from wherever the main camera is now.
-        bool first = live.IsEmpty();
+    const bool switched = next != live.Get();
+    if (switched) {
+        // A new scene's first shot cuts: nothing shown before it is worth blending from.
+        const bool first = !live || lastMain.Get() != main;
         live = next;
-        fromPosition = main->Xform().Position();
+        lastMain = main;
+        // The blend starts from wherever the main camera shows now, shake left out.
+        fromPosition = main->Xform().Position() - lastOffset;
         fromRotation = main->Xform().Rotation();
         fromFov = main->fieldOfView;
-        blendTime = first ? 0 : defaultBlendTime;
+        blend = first ? CameraBlend{CameraBlend::Style::Cut, 0} : defaultBlend;
         blendElapsed = 0;
     }
-    next->UpdatePose(dt);
+    next->UpdatePose(dt, switched);
     Vec3 position = next->PosePosition();
     Quat rotation = next->PoseRotation();
     float fov = next->fieldOfView;
-    if (blendElapsed < blendTime) {
+    if (IsBlending()) {
         blendElapsed += dt;
-        float t = blendTime > 0 ? Clamp01(blendElapsed / blendTime) : 1.0f;
-        t = t * t * (3 - 2 * t);  // ease in-out
+        const float t = blend.Progress(blendElapsed);
         position = Lerp(fromPosition, position, t);
         rotation = Quat::Slerp(fromRotation, rotation, t);
         fov = fromFov + (fov - fromFov) * t;
     }
-    main->Xform().SetPosition(position);
+    main->Xform().SetPosition(position + positionOffset);
+    lastOffset = positionOffset;
     main->Xform().SetRotation(rotation);
     main->fieldOfView = fov;
 }

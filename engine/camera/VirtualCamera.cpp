@@ -1,9 +1,8 @@
 #include "engine/camera/VirtualCamera.h"
 
 #include "engine/camera/CameraBrain.h"
-
+#include "engine/camera/CameraFollow.h"
 #include "engine/core/Engine.h"
-#include "engine/math/Mathf.h"
 
 namespace engine {
 
@@ -13,7 +12,6 @@ long long enableCounter = 0;
 
 void VirtualCamera::OnEnabled() {
     enabledOrder = ++enableCounter;
-    placed = false;
     GetEngine().Get<CameraBrain>().Register(*this);
 }
 
@@ -21,27 +19,17 @@ void VirtualCamera::OnDisabled() {
     GetEngine().Get<CameraBrain>().Unregister(*this);
 }
 
-void VirtualCamera::UpdatePose(float dt) {
-    Vec3 target = Xform().Position();
-    if (follow) target = follow->transform.Position() + followOffset;
-    if (!placed || dt <= 0) {
-        if (!placed) posePosition = target;
-        placed = true;
-    } else {
-        for (int axis = 0; axis < 3; ++axis) {
-            float smooth = followDamping[axis];
-            posePosition[axis] = smooth > 0 ? DampCritically(posePosition[axis], target[axis],
-                                                             velocity[axis], smooth, dt)
-                                            : target[axis];
+void VirtualCamera::UpdatePose(float dt, bool snap) {
+    Transform& self = Xform();
+    if (CameraFollow* body = Get<CameraFollow>()) {
+        if (Transform* target = trackingTarget.Get()) {
+            self.SetPosition(body->Step(self.Position(), target->Position(), dt, snap));
         }
     }
-    poseRotation = Xform().Rotation();
-    if (lookAt) {
-        Vec3 dir = lookAt->transform.Position() + lookAtOffset - posePosition;
-        if (dir.SqrLength() > 1e-8f) poseRotation = Quat::LookRotation(dir);
+    if (Transform* aim = lookAt.Get()) {
+        const Vec3 dir = aim->Position() + lookAtOffset - self.Position();
+        if (dir.SqrLength() > 1e-8f) self.SetRotation(Quat::LookRotation(dir));
     }
-    Xform().SetPosition(posePosition);
-    Xform().SetRotation(poseRotation);
 }
 
 }  // namespace engine

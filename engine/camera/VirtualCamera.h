@@ -1,9 +1,11 @@
-/// A camera shot the camera brain can show: a priority, a lens, and optionally a target to
-/// follow at a fixed offset and a target to look at.
+/// A camera shot the camera brain can show: a priority, a lens, a tracking target that a
+/// follow component on the same object (CameraFollow) keeps a fixed offset from, and
+/// optionally a target to look at.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
 
@@ -15,18 +17,18 @@ public:
     int priority = 10;
     /// Vertical lens angle in degrees.
     float fieldOfView = 60;
-    Ref<GameObject> follow;
-    /// World offset from the follow target.
-    Vec3 followOffset{0, 4, -7};
-    /// Seconds to close most of a gap to the follow position, per axis; 0 is rigid.
-    Vec3 followDamping{0, 0, 0};
-    Ref<GameObject> lookAt;
+    /// What the follow component keeps its offset from.
+    Ref<Transform> trackingTarget;
+    /// When set, the shot turns to face this point (plus lookAtOffset) every frame; when not,
+    /// it keeps its object's rotation.
+    Ref<Transform> lookAt;
     Vec3 lookAtOffset{0, 1, 0};
 
-    /// Position and rotation this shot wants now (advancing its damping by dt).
-    void UpdatePose(float dt);
-    Vec3 PosePosition() const { return posePosition; }
-    Quat PoseRotation() const { return poseRotation; }
+    /// Moves the shot's object to where the shot wants to be now, advancing any follow damping
+    /// by dt; `snap` skips the damping (a shot that has just become live).
+    void UpdatePose(float dt, bool snap);
+    Vec3 PosePosition() const { return Xform().Position(); }
+    Quat PoseRotation() const { return Xform().Rotation(); }
     long long EnabledOrder() const { return enabledOrder; }
 
 protected:
@@ -34,10 +36,6 @@ protected:
     void OnDisabled() override;
 
 private:
-    Vec3 posePosition;
-    Quat poseRotation;
-    Vec3 velocity;
-    bool placed = false;
     long long enabledOrder = 0;
 };
 

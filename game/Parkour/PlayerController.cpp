@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/Parkour/HighScoreManager.h"
+#include "game/Parkour/ItemSystem.h"
 #include "game/Parkour/RevivePanel.h"
 #include "game/Parkour/ShopManager.h"
 
@@ -58,6 +59,7 @@ void PlayerController::OnFirstFrame() {
     startZ = Xform().Position().z;
     currentForwardSpeed = baseForwardSpeed;
     displayHighScore = HighScoreManager::Get();
+    if (ItemSystem::Instance) ItemSystem::Instance->ResetLives();
     if (RevivePanel::Instance) RevivePanel::Instance->ResetRevives();
     UpdateCoinUI();
 

@@ -20,6 +20,7 @@ class GameObject;
 class Label;
 class MeshRenderer;
 }  // namespace engine
+class FenraController;
 
 class PlayerController : public engine::Component {
 public:
@@ -64,6 +65,8 @@ public:
     float kickCooldown = 3;
     // 暂停
     engine::Ref<engine::GameObject> pauseOverlay;
+    // Orsela
+    engine::Ref<FenraController> fenra;
 
     float CurrentForwardSpeed() const { return currentForwardSpeed; }
     /// The score as the HUD shows it, without side effects.

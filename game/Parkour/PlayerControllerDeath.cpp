@@ -6,6 +6,7 @@
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/CharacterController.h"
 #include "game/Parkour/DeathHandler.h"
+#include "game/Parkour/FenraController.h"
 #include "game/Parkour/HighScoreManager.h"
 #include "game/Parkour/LevelGenerator.h"
 #include "game/Parkour/PlayerController.h"
@@ -15,6 +16,7 @@
 
 namespace {
 constexpr float REVIVE_INVINCIBILITY = 3;
+constexpr float COMPANION_BEHIND = 8;
 }  // namespace
 
 void PlayerController::Die() {
@@ -40,6 +42,7 @@ void PlayerController::RealDie() {
     if (cc) cc->SetEnabled(false);
     const int score = ComputeScore();
     HighScoreManager::TrySet(score);
+    if (fenra) fenra->OnPlayerDeath();
     ShopManager::ResetX2();
     // Coins banked by an earlier real death of this run are not paid twice.
     ShopManager::AddStones(std::max(coins - bankedCoins, 1));
@@ -68,8 +71,12 @@ void PlayerController::Revive() {
         if (LevelGenerator::Instance) LevelGenerator::Instance->Release(lastHitObstacle.Get());
     }
     lastHitObstacle.Reset();
-    currentLane = 1;
     const engine::Vec3 pos = Xform().Position();
+    if (fenra) {
+        fenra->ResetAlive();
+        fenra->Xform().SetPosition({pos.x, pos.y, pos.z - COMPANION_BEHIND});
+    }
+    currentLane = 1;
     Xform().SetPosition({0, 0.5f, pos.z + 2});
     if (auto* input = Get<engine::PlayerInput>()) {
         input->SetEnabled(false);

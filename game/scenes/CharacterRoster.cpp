@@ -32,9 +32,14 @@ std::shared_ptr<engine::AnimatorController> ControllerFor(CharacterUse use) {
     return use == CharacterUse::Run ? RunnerController("Idle") : HomeCharacterController();
 }
 
-// A boy in blue: the default character.
+// A boy in blue with a yellow backpack, which is what the run's camera sees of him.
 void BuildLumeko(engine::Engine& e, GameObject& model, CharacterUse use) {
     BuildCharacterParts(e, model, LumekoColors(), ControllerFor(use));
+    auto pack = Mat("Backpack", {1.0f, 0.78f, 0.15f, 1}, false, true);
+    auto strap = Mat("Strap", {0.55f, 0.35f, 0.08f, 1}, false, true);
+    engine::Transform& t = model.transform;
+    Part(e, PrimitiveShape::Cube, "Backpack", t, {0, 1.08f, -0.24f}, {0.4f, 0.42f, 0.16f}, pack);
+    Part(e, PrimitiveShape::Cube, "Flap", t, {0, 1.22f, -0.33f}, {0.36f, 0.12f, 0.04f}, strap);
     TagPart(model, "Head", "Head", {1, 1, 1});
     TagPart(model, "Body", "Body", {1, 2, 1});
 }
@@ -54,12 +59,21 @@ void BuildOlvanet(engine::Engine& e, GameObject& model, CharacterUse use) {
     Part(e, PrimitiveShape::Sphere, "Beak", t, {0, 1.5f, 0.3f}, {0.14f, 0.08f, 0.2f}, orange);
     Part(e, PrimitiveShape::Sphere, "EyeL", t, {-0.1f, 1.6f, 0.26f}, {0.06f, 0.08f, 0.04f}, black);
     Part(e, PrimitiveShape::Sphere, "EyeR", t, {0.1f, 1.6f, 0.26f}, {0.06f, 0.08f, 0.04f}, black);
+    // A red scarf and a short tail, so the penguin reads as himself from behind too.
+    auto red = mat("Scarf", {0.9f, 0.15f, 0.2f, 1});
+    Part(e, PrimitiveShape::Sphere, "Scarf", t, {0, 1.3f, 0}, {0.6f, 0.14f, 0.58f}, red);
+    Part(e, PrimitiveShape::Cube, "ScarfEnd", t, {0.14f, 1.12f, -0.3f}, {0.12f, 0.3f, 0.05f}, red,
+         {0, 0, -10});
+    Part(e, PrimitiveShape::Sphere, "Tail", t, {0, 0.32f, -0.34f}, {0.3f, 0.12f, 0.22f}, black,
+         {-30, 0, 0});
     for (const char* side : {"L", "R"}) {
         const float s = side[0] == 'L' ? -1.0f : 1.0f;
         GameObject* arm = Pivot(e, std::string("Arm") + side, t, {0.4f * s, 1.15f, 0});
         Part(e, PrimitiveShape::Sphere, "Flipper", arm->transform, {0.04f * s, -0.3f, 0},
              {0.12f, 0.55f, 0.25f}, black);
         GameObject* leg = Pivot(e, std::string("Leg") + side, t, {0.16f * s, 0.3f, 0});
+        Part(e, PrimitiveShape::Capsule, "Shin", leg->transform, {0, -0.1f, 0},
+             {0.12f, 0.12f, 0.12f}, black);
         Part(e, PrimitiveShape::Cube, "Foot", leg->transform, {0, -0.26f, 0.12f},
              {0.2f, 0.08f, 0.34f}, orange);
     }

@@ -166,6 +166,8 @@ void BuildCharacterParts(engine::Engine& e, engine::GameObject& root, const Char
     Part(e, PrimitiveShape::Capsule, "Body", t, {0, 1.0f, 0}, {0.55f, 0.33f, 0.38f}, shirt);
     Part(e, PrimitiveShape::Sphere, "Head", t, {0, 1.58f, 0}, {0.46f, 0.46f, 0.46f}, skin);
     Part(e, PrimitiveShape::Sphere, "Hair", t, {0, 1.68f, -0.04f}, {0.5f, 0.32f, 0.5f}, hair);
+    // The back of the head is what the run's camera sees.
+    Part(e, PrimitiveShape::Sphere, "HairBack", t, {0, 1.6f, -0.07f}, {0.47f, 0.4f, 0.38f}, hair);
     Part(e, PrimitiveShape::Sphere, "EyeL", t, {-0.09f, 1.6f, 0.21f}, {0.07f, 0.09f, 0.04f}, hair);
     Part(e, PrimitiveShape::Sphere, "EyeR", t, {0.09f, 1.6f, 0.21f}, {0.07f, 0.09f, 0.04f}, hair);
     for (const char* side : {"L", "R"}) {

@@ -1,9 +1,6 @@
-#include "engine/camera/CameraBrain.h"
-#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Label.h"
 #include "game/Parkour/BossController.h"
@@ -12,13 +9,16 @@
 #include "game/Parkour/EnvironmentManager.h"
 #include "game/Parkour/LevelGenerator.h"
 #include "game/Parkour/PlayerController.h"
+#include "game/scenes/Companion.h"
 #include "game/scenes/Layers.h"
-#include "game/scenes/Models.h"
 #include "game/scenes/PlayerActions.h"
 #include "game/scenes/RunDeath.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/RunIntro.h"
+#include "game/scenes/RunLives.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/Sounds.h"
+#include "game/scenes/SpeedBar.h"
 #include "game/scenes/TrackTemplates.h"
 
 using engine::GameObject;
@@ -37,7 +37,7 @@ GameObject* BuildRunner(engine::Engine& e, const RunHud& hud) {
     cc->height = 1.8f;
     cc->radius = 0.3f;  // no more than half the slide height, so a slide stays a capsule
     cc->center = {0, 0.9f, 0};
-    BuildCharacter(e, "Lumeko", runner->transform, LumekoColors(), RunnerController());
+    AddDefaultModel(e, *runner);
 
     auto* pc = runner->Add<PlayerController>();
     pc->distanceText = hud.distanceText;
@@ -50,25 +50,6 @@ GameObject* BuildRunner(engine::Engine& e, const RunHud& hud) {
     auto* input = runner->Add<engine::PlayerInput>();
     input->actions = PlayerActions(e);
     return runner;
-}
-
-void BuildCamera(engine::Engine& e, GameObject& runner) {
-    GameObject* camera = e.CreateObject("Main Camera");
-    camera->SetTag(engine::Camera::MAIN_TAG);
-    camera->transform.SetPosition({0, 5.5f, -7});
-    auto* lens = camera->Add<engine::Camera>();
-    lens->fieldOfView = 70;
-    lens->farPlane = 400;
-    e.Get<engine::CameraBrain>();
-
-    GameObject* shot = e.CreateObject("FollowCamera");
-    auto* follow = shot->Add<engine::VirtualCamera>();
-    follow->fieldOfView = 70;
-    follow->follow = &runner;
-    follow->followOffset = {0, 5.0f, -7.5f};
-    follow->followDamping = {0.12f, 0.25f, 0};
-    follow->lookAt = &runner;
-    follow->lookAtOffset = {0, 1.2f, 8};
 }
 
 void BuildTrack(engine::Engine& e, GameObject& runner, const TrackTemplates& track) {
@@ -107,11 +88,22 @@ void BuildRun(engine::Engine& e) {
 
     const TrackTemplates& track = GetTrackTemplates(e);
     const RunHud hud = BuildRunHud(e);
+    // First-frame callbacks run in the order components are added, and the run's start
+    // depends on it: the character loader first, so the intro and the runner see the chosen
+    // model; then the intro, which switches the runner off before its first frame; then the
+    // speed bar, whose listener on the shared pause button the runner's first frame removes,
+    // so a click only toggles the pause; the runner last.
+    BuildRunStart(e);
+    BuildSpeedBar(e, hud);
     GameObject* runner = BuildRunner(e, hud);
-    BuildCamera(e, *runner);
+    BuildCompanion(e, *runner);
+    BuildStartPad(e);
+    BuildRunCameras(e, *runner);
     BuildTrack(e, *runner, track);
     // Death overlay and revive video; the canvas is the HUD's.
     if (GameObject* canvas = e.Find("Canvas")) BuildRunDeath(e, *runner, canvas->transform);
+    BuildItemSystem(e);
+    WireRunMusic(e);
 }
 
 }  // namespace scenes

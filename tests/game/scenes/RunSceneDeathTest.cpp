@@ -47,9 +47,10 @@ TEST_F(RunSceneDeathTest, TheOverlayRevivesThroughTheVideoThenTheNextDeathGoesHo
     auto* music = manager->Get<engine::AudioSource>();
     ASSERT_TRUE(music && music->clip);
     EXPECT_NE(music->clip->name.find("ZubbaFastRun"), std::string::npos);
-    EXPECT_TRUE(music->IsPlaying());
 
-    Simulate(2);
+    Simulate(5);  // past the intro, which starts the music
+    ASSERT_TRUE(runner->Enabled());
+    EXPECT_TRUE(music->IsPlaying());
     Kill();
     EXPECT_FALSE(music->IsPlaying());
     engine::GameObject* count = E().FindPath("Canvas/DeathOverlay/Count");

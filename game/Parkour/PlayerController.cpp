@@ -129,6 +129,9 @@ void PlayerController::OnFrame() {
     if (cc->IsGrounded() && wasAirborne && !isFlying && anim) {
         anim->SetTrigger("Land");
         anim->SetTrigger("Grounded");
+        // Landing while the model already runs ends nothing; left pending, "Land" would cut
+        // the next jump off on its first frame.
+        if (anim->IsInState("Run")) anim->ResetTrigger("Land");
     }
     wasAirborne = !cc->IsGrounded();
     if (wantSlideOnLand && !groundedBefore && cc->IsGrounded()) {

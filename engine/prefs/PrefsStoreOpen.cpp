@@ -70,6 +70,10 @@ std::string KeyList(const std::vector<std::string>& keys) {
 bool PrefsStore::Open(bool loadRows) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (fs::is_directory(file, ec)) {  // not a store to move aside: someone else's folder
+        StopSaving("is a folder, not a store file");
+        return false;
+    }
 
     Failure failure;
     if (Connect(loadRows, failure)) return true;

@@ -129,9 +129,6 @@ void PlayerController::OnFrame() {
     if (cc->IsGrounded() && wasAirborne && !isFlying && anim) {
         anim->SetTrigger("Land");
         anim->SetTrigger("Grounded");
-        // Landing while the model already runs ends nothing; left pending, "Land" would cut
-        // the next jump off on its first frame.
-        if (anim->IsInState("Run")) anim->ResetTrigger("Land");
     }
     wasAirborne = !cc->IsGrounded();
     if (wantSlideOnLand && !groundedBefore && cc->IsGrounded()) {
@@ -228,7 +225,12 @@ void PlayerController::OnJump() {
         return;
     }
     verticalVelocity = jumpForce;
-    if (anim) anim->SetTrigger("Jump");
+    if (anim) {
+        // A "Land" still pending here came while the model was running (nothing took it);
+        // left set, it would end this jump's pose on its first frame.
+        anim->ResetTrigger("Land");
+        anim->SetTrigger("Jump");
+    }
 }
 
 void PlayerController::OnSlide() {

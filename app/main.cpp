@@ -1,10 +1,12 @@
 // The parkour program: the command line, the window or headless driver and the real clock.
 #include <SDL.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,20 +15,31 @@
 #include <string>
 #include <string_view>
 
+#include "app/RunSupport.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
+#include "engine/prefs/DirectoryLock.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsService.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/Window.h"
 #include "game/scenes/Report.h"
 #include "game/scenes/Scenes.h"
 
 namespace {
+
+using app::EXIT_NOT_DONE;
+using app::EXIT_USAGE;
+using app::RunFolder;
+using app::Say;
+using app::Shown;
+using app::WhyNotWritable;
 
 constexpr double STEP = engine::TimeState::DEFAULT_STEP;
 constexpr long long DEMO_FRAMES = 144 * 20;
@@ -43,9 +56,11 @@ struct Options {
     std::filesystem::path input;
     std::filesystem::path record;
     std::filesystem::path dataDir;
+    bool dataDirGiven = false;
     std::optional<int> scene;
     std::filesystem::path screenshot;
     long long atFrame = 1;
+    bool atFrameGiven = false;
     bool report = false;
 };
 
@@ -92,18 +107,21 @@ std::optional<Options> Parse(int argc, char** argv) {
                                 arg == "--data-dir" || arg == "--input" || arg == "--record" ||
                                 arg == "--screenshot" || arg == "--at-frame";
         if (!takesValue) {
-            std::fprintf(stderr, "parkour: unknown option %s\n", argv[i]);
+            Say("unknown option " + engine::Printable(arg));
             Usage();
             return std::nullopt;
         }
         if (i + 1 >= argc) {
-            std::fprintf(stderr, "parkour: %s needs a value\n", argv[i]);
+            Say(std::string(arg) + " needs a value");
             return std::nullopt;
         }
         const std::string_view v = argv[++i];
         bool ok = true;
         if (arg == "--frames") ok = ParseNumber(v, o.frames) && o.frames >= 0;
-        if (arg == "--at-frame") ok = ParseNumber(v, o.atFrame) && o.atFrame >= 1;
+        if (arg == "--at-frame") {
+            ok = ParseNumber(v, o.atFrame) && o.atFrame >= 1;
+            o.atFrameGiven = true;
+        }
         if (arg == "--scene") {
             int scene = 0;
             ok = ParseNumber(v, scene) && (scene == scenes::HOME || scene == scenes::RUN);
@@ -114,17 +132,42 @@ std::optional<Options> Parse(int argc, char** argv) {
             ok = ParseNumber(v, s);
             o.seed = s;
         }
-        if (arg == "--data-dir") o.dataDir = std::string(v);
+        if (arg == "--data-dir") {
+            o.dataDir = std::string(v);
+            o.dataDirGiven = true;
+        }
         if (arg == "--input") o.input = std::string(v);
         if (arg == "--record") o.record = std::string(v);
         if (arg == "--screenshot") o.screenshot = std::string(v);
         if (!ok || v.empty()) {
-            std::fprintf(stderr, "parkour: bad value for %s: %.*s\n", argv[i - 1],
-                         static_cast<int>(v.size()), v.data());
+            Say("bad value for " + std::string(arg) + ": " + engine::Printable(v));
             return std::nullopt;
         }
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    if (o.screenshot.empty() && o.atFrameGiven) {
+        Say("--at-frame needs --screenshot");
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && o.frames >= 0 && o.atFrame > o.frames) {
+        Say("--at-frame " + std::to_string(o.atFrame) + " is past --frames " +
+            std::to_string(o.frames) + ": the screenshot would never be taken");
+        return std::nullopt;
+    }
+    for (const auto& [flag, file] :
+         {std::pair{"--screenshot", &o.screenshot}, std::pair{"--record", &o.record}}) {
+        if (file->empty()) continue;
+        if (const std::string why = WhyNotWritable(*file); !why.empty()) {
+            Say("cannot write " + Shown(*file) + " for " + flag + ": " + why);
+            return std::nullopt;
+        }
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
+        Say("the data folder " + Shown(o.dataDir) +
+            " is a file, not a folder; choose another with --data-dir");
+        return std::nullopt;
+    }
     return o;
 }
 
@@ -173,16 +216,18 @@ bool SaveRecording(const std::filesystem::path& file, std::uint64_t seed, int sc
                    const engine::InputScript& script) {
     std::ofstream out(file);
     out << SEED_LINE << seed << "\n" << SCENE_LINE << scene << "\n" << script.Serialize();
+    out.close();  // a full disk shows up only once the last bytes are flushed
     if (!out) {
-        engine::Log::Error("could not write the recording " + file.string());
+        Say("recording not written to " + Shown(file) + ": " + std::strerror(errno));
         return false;
     }
     return true;
 }
 
-/// Runs the game in a window until it is closed (or until `frames` game frames).
+/// Runs the game in a window until it is closed (or until `frames` game frames); sets
+/// `screenshotWritten` when the asked-for screenshot was written.
 long long RunWindow(engine::Engine& engine, engine::Window& window, const Options& o,
-                    engine::InputScript* recording) {
+                    engine::InputScript* recording, bool& screenshotWritten) {
     auto backend = engine::GlRenderBackend::Create(window);
     if (!backend) return 0;
     engine::SdlInput sdlInput(engine.Get<engine::InputSystem>());
@@ -220,9 +265,9 @@ long long RunWindow(engine::Engine& engine, engine::Window& window, const Option
         backend->Render(engine);
         if (!screenshotDone && frames >= o.atFrame) {
             screenshotDone = true;
-            if (backend->WriteScreenshotPng(o.screenshot)) {
-                engine::Log::Info("screenshot written to " + o.screenshot.string());
-            }
+            screenshotWritten = backend->WriteScreenshotPng(o.screenshot);
+            if (screenshotWritten)
+                engine::Log::Info("screenshot written to " + Shown(o.screenshot));
             if (o.frames < 0) break;
         }
         window.Swap();
@@ -235,13 +280,13 @@ long long RunWindow(engine::Engine& engine, engine::Window& window, const Option
 
 int main(int argc, char** argv) {
     std::optional<Options> parsed = Parse(argc, argv);
-    if (!parsed) return 2;
+    if (!parsed) return EXIT_USAGE;
     Options o = *parsed;
 
     std::optional<engine::InputScript> script;
     if (!o.input.empty()) {
         script = engine::InputScript::Load(o.input);
-        if (!script) return 2;
+        if (!script) return EXIT_USAGE;
         const RecordingHeader header = ReadHeader(o.input);
         if (!o.seed) o.seed = header.seed;
         if (!o.scene) o.scene = header.scene.value_or(scenes::RUN);
@@ -249,20 +294,38 @@ int main(int argc, char** argv) {
     if (!o.seed) o.seed = std::random_device{}();
 
     if (o.headless && !o.screenshot.empty()) {
-        std::fprintf(stderr, "parkour: --screenshot needs drawing; leave out --headless\n");
-        return 2;
+        Say("--screenshot needs drawing; leave out --headless");
+        return EXIT_USAGE;
     }
     std::unique_ptr<engine::Window> window;
+    std::optional<RunFolder> demoFolder;
     if (!o.headless) {
         window = engine::Window::Open(WINDOW_WIDTH, WINDOW_HEIGHT, "跑酷", !o.screenshot.empty());
+        if (!window && !o.screenshot.empty()) {
+            Say("screenshot not written to " + Shown(o.screenshot) +
+                ": no display and no offscreen driver to draw with");
+            return EXIT_NOT_DONE;
+        }
         if (!window) {
-            std::fprintf(stderr, "parkour: no display found; running the headless demo\n");
+            // The demo plays on its own: it must not touch the player's real progress.
+            if (!o.dataDirGiven && !demoFolder.emplace().path.empty()) o.dataDir = demoFolder->path;
+            Say(std::string("no display found; running the headless demo") +
+                (demoFolder ? " with a temporary data folder" : ""));
             o.headless = true;
             if (!o.scene) o.scene = scenes::RUN;
             if (!script) script = DemoScript();
             if (o.frames < 0) o.frames = DEMO_FRAMES;
             o.report = true;
         }
+    }
+
+    // Two games on one folder would overwrite each other's progress.
+    const engine::DirectoryLock folderLock(o.dataDir);
+    if (folderLock.GetState() == engine::DirectoryLock::State::InUse) {
+        Say("the data folder " + Shown(o.dataDir) +
+            " is in use by another running game; close it or choose another folder with "
+            "--data-dir");
+        return EXIT_NOT_DONE;
     }
 
     engine::EngineConfig config;
@@ -281,14 +344,31 @@ int main(int argc, char** argv) {
 
     engine::InputScript recording;
     long long frames = 0;
+    bool screenshotWritten = false;
     if (window) {
-        frames = RunWindow(engine, *window, o, o.record.empty() ? nullptr : &recording);
+        frames = RunWindow(engine, *window, o, o.record.empty() ? nullptr : &recording,
+                           screenshotWritten);
     } else {
         const long long total = o.frames >= 0 ? o.frames : DEMO_FRAMES;
         for (; frames < total; ++frames) engine.Frame(STEP);
     }
-    if (!o.record.empty()) SaveRecording(o.record, *o.seed, firstScene, recording);
+    int status = EXIT_SUCCESS;
+    if (!o.record.empty() && !SaveRecording(o.record, *o.seed, firstScene, recording)) {
+        status = EXIT_NOT_DONE;
+    }
     engine::Prefs::Save();
     if (o.report) std::cout << scenes::BuildReport(engine, frames).dump(2) << std::endl;
-    return 0;
+
+    if (!o.screenshot.empty() && !screenshotWritten) {
+        Say("screenshot not written to " + Shown(o.screenshot) +
+            (frames < o.atFrame ? ": the window closed before frame " + std::to_string(o.atFrame)
+                                : std::string(": see the error above")));
+        status = EXIT_NOT_DONE;
+    }
+    const engine::PrefsStore& store = engine.Get<engine::PrefsService>().Store();
+    if (store.Saves().failed > 0 && store.Saves().written == 0) {
+        Say("progress was not saved this run: no save to " + Shown(store.File()) + " succeeded");
+        status = EXIT_NOT_DONE;
+    }
+    return status;
 }

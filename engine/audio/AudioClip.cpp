@@ -102,8 +102,10 @@ std::shared_ptr<AudioClip> AudioClip::Melody(std::string name,
                                              float volume) {
     auto clip = MakeClip(std::move(name));
     const int rate = clip->sampleRate;
-    for (const auto& [hz, seconds] : notes) {
-        const size_t count = SampleCount(seconds, rate);
+    for (const auto& note : notes) {
+        // A plain copy, not a structured binding: lambdas may not capture bindings in C++20.
+        const float hz = note.first;
+        const size_t count = SampleCount(note.second, rate);
         if (hz > 0) {
             Append(clip->samples, count, volume, rate, [&](size_t i) { return Sine(hz, i, rate); });
         } else {

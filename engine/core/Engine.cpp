@@ -338,6 +338,8 @@ void Engine::LoadSceneNow(int index) {
     for (GameObject* root : roots) DestroyNow(*root);
     FreeMarked();
     active = std::make_unique<Scene>(Scene{index, it->second.first, {}});
+    // By index: a service may make another while it resets.
+    for (size_t i = 0; i < made.size(); ++i) made[i]->OnSceneLoad();
     SceneBuilder builder = it->second.second;  // a builder may re-register scenes
     builder(*this);
 }

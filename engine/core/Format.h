@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -12,5 +13,13 @@ inline std::string FormatNumber(float value) {
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
+
+}  // namespace engine
+
+namespace engine {
+
+/// `bytes` fit for one log or error line: control bytes, a backslash and bytes that are not
+/// UTF-8 come out as \xNN (\n, \t and \r as themselves escaped); valid UTF-8 text stays.
+std::string Printable(std::string_view bytes);
 
 }  // namespace engine

@@ -31,6 +31,9 @@ public:
     virtual ~Service() = default;
     /// Called once per frame for each step, in the frame's order.
     virtual void OnStep(FrameStep) {}
+    /// Called when a scene is loaded, after the old scene's objects are gone and before the
+    /// new scene's are built: scene-wide state goes back to its start here.
+    virtual void OnSceneLoad() {}
 
 protected:
     Engine& engine;

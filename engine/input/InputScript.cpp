@@ -2,40 +2,31 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "engine/core/Assert.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/input/ScriptLineReader.h"
 
 namespace engine {
 
 namespace {
 
+using script::BUTTON_NAMES;
+using script::KEY_NAMES;
+using script::ScriptLineReader;
+
 constexpr long long DEFAULT_SWIPE_FRAMES = 6;
 // A swipe makes one event per frame; the cap keeps a typo from filling memory.
 constexpr long long MAX_SWIPE_FRAMES = 100000;
 constexpr std::string_view FRAMES_OPTION = "frames=";
-
-constexpr std::array<std::pair<Key, std::string_view>, static_cast<size_t>(Key::Count)> KEY_NAMES{
-    {{Key::W, "w"},
-     {Key::A, "a"},
-     {Key::S, "s"},
-     {Key::D, "d"},
-     {Key::Escape, "escape"},
-     {Key::Space, "space"},
-     {Key::Enter, "enter"},
-     {Key::Left, "left"},
-     {Key::Right, "right"},
-     {Key::Up, "up"},
-     {Key::Down, "down"}}};
-
-constexpr std::array<std::pair<MouseButton, std::string_view>, 3> BUTTON_NAMES{
-    {{MouseButton::Left, "left"}, {MouseButton::Right, "right"}, {MouseButton::Middle, "middle"}}};
 
 std::string_view KeyName(Key key) {
     for (const auto& [k, name] : KEY_NAMES) {
@@ -60,112 +51,14 @@ std::string FormatFloat(float value) {
     return std::string(buffer, result.ptr);
 }
 
-/// Reads the words of one line and says what is wrong with them.
-class LineReader {
-public:
-    explicit LineReader(std::string_view line) {
-        size_t i = 0;
-        auto isSpace = [](char c) {
-            return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-        };
-        while (i < line.size()) {
-            while (i < line.size() && isSpace(line[i])) ++i;
-            size_t start = i;
-            while (i < line.size() && !isSpace(line[i])) ++i;
-            if (i > start) words.push_back(line.substr(start, i - start));
-        }
-    }
-
-    bool Blank() const { return words.empty(); }
-    bool AtEnd() const { return next >= words.size(); }
-    std::string_view Peek() const { return AtEnd() ? std::string_view{} : words[next]; }
-
-    bool Word(std::string_view what, std::string_view& out) {
-        if (AtEnd()) return Fail("missing " + std::string(what));
-        out = words[next++];
-        return true;
-    }
-
-    bool Integer(std::string_view what, long long& out) {
-        std::string_view word;
-        if (!Word(what, word)) return false;
-        return ToInteger(word, what, out);
-    }
-
-    bool ToInteger(std::string_view word, std::string_view what, long long& out) {
-        auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-        if (ec == std::errc::result_out_of_range) return Fail(std::string(what) + " is too large");
-        if (ec != std::errc{} || ptr != word.data() + word.size()) {
-            return Fail("expected a whole number for " + std::string(what) + ", got '" +
-                        std::string(word) + "'");
-        }
-        return true;
-    }
-
-    bool Number(std::string_view what, float& out) {
-        std::string_view word;
-        if (!Word(what, word)) return false;
-        auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-        if (ec != std::errc{} || ptr != word.data() + word.size() || !std::isfinite(out)) {
-            return Fail("expected a number for " + std::string(what) + ", got '" +
-                        std::string(word) + "'");
-        }
-        return true;
-    }
-
-    bool Point(std::string_view what, Vec2& out) {
-        std::string x = std::string(what) + " x";
-        std::string y = std::string(what) + " y";
-        return Number(x, out.x) && Number(y, out.y);
-    }
-
-    bool DownOrUp(bool& down) {
-        std::string_view word;
-        if (!Word("down or up", word)) return false;
-        if (word == "down" || word == "up") {
-            down = word == "down";
-            return true;
-        }
-        return Fail("expected down or up, got '" + std::string(word) + "'");
-    }
-
-    bool KeyWord(Key& out) {
-        std::string_view word;
-        if (!Word("key name", word)) return false;
-        for (const auto& [key, name] : KEY_NAMES) {
-            if (name == word) {
-                out = key;
-                return true;
-            }
-        }
-        return Fail("unknown key '" + std::string(word) + "'");
-    }
-
-    bool End() {
-        if (AtEnd()) return true;
-        return Fail("unexpected '" + std::string(words[next]) + "'");
-    }
-
-    bool Fail(std::string message) {
-        if (error.empty()) error = std::move(message);
-        return false;
-    }
-
-    std::string error;
-
-private:
-    std::vector<std::string_view> words;
-    size_t next = 0;
-};
-
-bool LaterFrame(long long frame, long long offset, long long& out, LineReader& reader) {
+bool LaterFrame(long long frame, long long offset, long long& out, ScriptLineReader& reader) {
     if (offset > LLONG_MAX - frame) return reader.Fail("frame is too large");
     out = frame + offset;
     return true;
 }
 
 /// Parses one non-blank line into `script`; false with reader.error set when malformed.
-bool ParseLine(LineReader& reader, InputScript& script) {
+bool ParseLine(ScriptLineReader& reader, InputScript& script) {
     long long frame = 0;
     if (!reader.Integer("frame", frame)) return false;
     if (frame < 1) return reader.Fail("frame must be 1 or more");
@@ -196,7 +89,7 @@ bool ParseLine(LineReader& reader, InputScript& script) {
             return true;
         }
         if (action != "down" && action != "up") {
-            return reader.Fail("expected down, up or move, got '" + std::string(action) + "'");
+            return reader.Fail("expected down, up or move, got '" + Printable(action) + "'");
         }
         if (!reader.Point("mouse", at)) return false;
         MouseButton button = MouseButton::Left;
@@ -205,7 +98,7 @@ bool ParseLine(LineReader& reader, InputScript& script) {
             auto found = std::find_if(BUTTON_NAMES.begin(), BUTTON_NAMES.end(),
                                       [&](const auto& entry) { return entry.second == word; });
             if (found == BUTTON_NAMES.end()) {
-                return reader.Fail("unknown mouse button '" + std::string(word) + "'");
+                return reader.Fail("unknown mouse button '" + Printable(word) + "'");
             }
             button = found->first;
             reader.Word("button", word);
@@ -221,7 +114,7 @@ bool ParseLine(LineReader& reader, InputScript& script) {
         Vec2 at;
         if (!reader.Word("down, up or move", action)) return false;
         if (action != "down" && action != "up" && action != "move") {
-            return reader.Fail("expected down, up or move, got '" + std::string(action) + "'");
+            return reader.Fail("expected down, up or move, got '" + Printable(action) + "'");
         }
         if (!reader.Point("touch", at) || !reader.End()) return false;
         script.Add(frame, action == "move" ? Event::ForTouchMove(at)
@@ -234,7 +127,7 @@ bool ParseLine(LineReader& reader, InputScript& script) {
             std::string_view option;
             reader.Word("option", option);
             if (!option.starts_with(FRAMES_OPTION)) {
-                return reader.Fail("unexpected '" + std::string(option) + "'");
+                return reader.Fail("unexpected '" + Printable(option) + "'");
             }
             if (!reader.ToInteger(option.substr(FRAMES_OPTION.size()), "frames", frames)) {
                 return false;
@@ -249,7 +142,12 @@ bool ParseLine(LineReader& reader, InputScript& script) {
         script.Add(frame, Event::ForTouch(true, from));
         for (long long i = 1; i < frames; ++i) {
             float t = static_cast<float>(i) / static_cast<float>(frames);
-            script.Add(frame + i, Event::ForTouchMove(from + (to - from) * t));
+            const Vec2 at = from + (to - from) * t;
+            // Ends near the float range's edges can make a step between them overflow.
+            if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
+                return reader.Fail("swipe positions between the start and end overflow");
+            }
+            script.Add(frame + i, Event::ForTouchMove(at));
         }
         script.Add(upFrame, Event::ForTouch(false, to));
     } else if (verb == "tap") {
@@ -261,7 +159,7 @@ bool ParseLine(LineReader& reader, InputScript& script) {
         script.Add(frame, Event::ForTouch(true, at));
         script.Add(upFrame, Event::ForTouch(false, at));
     } else {
-        return reader.Fail("unknown event '" + std::string(verb) + "'");
+        return reader.Fail("unknown event '" + Printable(verb) + "'");
     }
     return true;
 }
@@ -269,8 +167,12 @@ bool ParseLine(LineReader& reader, InputScript& script) {
 }  // namespace
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, std::string& error) {
+    if (text.size() > MAX_TEXT_BYTES) {
+        error = "the script is larger than " + std::to_string(MAX_TEXT_BYTES >> 20) + " MiB";
+        return std::nullopt;
+    }
     InputScript script;
-    int lineNumber = 0;
+    long long lineNumber = 0;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
@@ -278,11 +180,20 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (line.size() > MAX_LINE_BYTES) {
+            error = where + "longer than " + std::to_string(MAX_LINE_BYTES) + " bytes";
+            return std::nullopt;
+        }
         line = line.substr(0, line.find('#'));
-        LineReader reader(line);
+        ScriptLineReader reader(line);
         if (reader.Blank()) continue;
         if (!ParseLine(reader, script)) {
-            error = "line " + std::to_string(lineNumber) + ": " + reader.error;
+            error = where + reader.error;
+            return std::nullopt;
+        }
+        if (script.entries.size() > MAX_EVENTS) {
+            error = where + "the script makes more than " + std::to_string(MAX_EVENTS) + " events";
             return std::nullopt;
         }
     }
@@ -290,22 +201,42 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("input script " + file.string() + ": cannot be read");
+    const std::string shown = "input script " + Printable(file.string()) + ": ";
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        Log::Error(shown + "is a folder, not a file");
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error(shown + "cannot be read (" + std::strerror(errno) + ")");
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > MAX_TEXT_BYTES) {
+        Log::Error(shown + std::to_string(size) + " bytes is more than the " +
+                   std::to_string(MAX_TEXT_BYTES >> 20) + " MiB a script may hold");
+        return std::nullopt;
+    }
+    // At most one byte past the limit, so a pipe or an endless device is refused as well.
+    std::string text;
+    char chunk[1 << 16];
+    while (text.size() <= MAX_TEXT_BYTES && in.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        Log::Error(shown + "cannot be read");
+        return std::nullopt;
+    }
     std::string error;
-    auto script = Parse(text.str(), error);
-    if (!script) Log::Error("input script " + file.string() + ": " + error);
+    auto script = Parse(text, error);
+    if (!script) Log::Error(shown + error);
     return script;
 }
 
 std::string InputScript::Serialize() const {
     std::string out;
-    for (const Entry& entry : entries) {
+    for (const Entry& entry : Entries()) {
         const Event& e = entry.event;
         out += std::to_string(entry.frame);
         switch (e.kind) {
@@ -343,9 +274,17 @@ std::string InputScript::Serialize() const {
 
 void InputScript::Add(long long frame, Event event) {
     ENGINE_ASSERT(frame >= 1, "script frames start at 1");
-    auto at = std::upper_bound(entries.begin(), entries.end(), frame,
-                               [](long long f, const Entry& entry) { return f < entry.frame; });
-    entries.insert(at, Entry{frame, event});
+    if (!entries.empty() && frame < entries.back().frame) ordered = false;
+    entries.push_back(Entry{frame, event});
+}
+
+const std::vector<InputScript::Entry>& InputScript::Entries() const {
+    if (!ordered) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.frame < b.frame; });
+        ordered = true;
+    }
+    return entries;
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 /// the screen, fading to "_HorizonColor" at the bottom (no "_HorizonColor": one flat colour).
 /// With no sky the main camera's background colour clears the screen. The GL backend reads
 /// all of this every frame; RefreshEnvironment is for anything that caches it.
+/// Every scene load puts the look back to the defaults below, so a scene shows only the
+/// look it sets itself.
 #pragma once
 
 #include <memory>
@@ -22,15 +24,27 @@ public:
 
     explicit RenderSettings(Engine& engine) : Service(engine) {}
 
+    static constexpr Color DEFAULT_AMBIENT{0.4f, 0.4f, 0.45f, 1};
+    static constexpr Vec3 DEFAULT_SUN_DIRECTION{-0.3f, -1, 0.4f};
+    static constexpr Color DEFAULT_SUN_COLOR{1, 1, 1, 1};
+
     std::shared_ptr<Material> sky;
-    Color ambient{0.4f, 0.4f, 0.45f, 1};
+    Color ambient = DEFAULT_AMBIENT;
     /// The direction the sunlight travels (need not be unit length).
-    Vec3 sunDirection{-0.3f, -1, 0.4f};
-    Color sunColor{1, 1, 1, 1};
+    Vec3 sunDirection = DEFAULT_SUN_DIRECTION;
+    Color sunColor = DEFAULT_SUN_COLOR;
 
     /// Tells the renderer the sky or lights changed in a way it should re-read.
     void RefreshEnvironment() { ++refreshCount; }
     int EnvironmentRefreshCount() const { return refreshCount; }
+
+    void OnSceneLoad() override {
+        sky.reset();
+        ambient = DEFAULT_AMBIENT;
+        sunDirection = DEFAULT_SUN_DIRECTION;
+        sunColor = DEFAULT_SUN_COLOR;
+        RefreshEnvironment();
+    }
 
 private:
     int refreshCount = 0;

@@ -23,7 +23,8 @@ constexpr int REWARD_COINS = 50;
 
 GameObject* BuildCube(engine::Engine& e, const char* name, Vec3 position, Vec3 scale,
                       engine::Color color) {
-    GameObject* cube = engine::CreateCube(e, name);
+    // A cube without a material has nothing for the colour loop to tint: it would draw white.
+    GameObject* cube = engine::CreateCube(e, name, nullptr, engine::Material::Make(name, color));
     cube->transform.SetPosition(position);
     cube->transform.SetLocalScale(scale);
     if (auto* renderer = cube->Get<engine::MeshRenderer>()) {

@@ -229,7 +229,12 @@ void PlayerController::OnJump() {
         return;
     }
     verticalVelocity = jumpForce;
-    if (anim) anim->SetTrigger("Jump");
+    if (anim) {
+        // A "Land" still pending here came while the model was running (nothing took it);
+        // left set, it would end this jump's pose on its first frame.
+        anim->ResetTrigger("Land");
+        anim->SetTrigger("Jump");
+    }
 }
 
 void PlayerController::OnSlide() {

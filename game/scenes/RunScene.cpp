@@ -32,8 +32,9 @@ GameObject* BuildRunner(engine::Engine& e, const RunHud& hud) {
     GameObject* runner = e.CreateObject("Player");
     runner->SetTag("Player");
     runner->SetLayer(LAYER_RUNNER);
-    runner->transform.SetPosition({0, 0.1f, 2});
     auto* cc = runner->Add<engine::CharacterController>();
+    // Resting on the road (its skin above it), so the run does not open with a fall and landing.
+    runner->transform.SetPosition({0, cc->skinWidth, 2});
     cc->height = 1.8f;
     cc->radius = 0.3f;  // no more than half the slide height, so a slide stays a capsule
     cc->center = {0, 0.9f, 0};

@@ -177,20 +177,31 @@ GameObject* BuildVine(engine::Engine& e) {
     return v;
 }
 
+// The scenery places a house 0.5 above the road, where the verge's grass lies 0.52 below:
+// the house is built that far down from its pivot, on a foundation deep enough that a house
+// scaled down to 0.7 still meets the grass.
+constexpr float HOUSE_BASE_Y = -0.52f;
+constexpr float FOUNDATION_DEPTH = 0.5f;
+
 GameObject* BuildHouse(engine::Engine& e, int index, Vec3 size, engine::Color roof) {
     // The front is the local +z face; the walls take the scenery's tint, the roof does not.
     GameObject* h = e.assets.CreateTemplate("House" + std::to_string(index));
     auto* walls = h->Add<engine::MeshRenderer>();
-    walls->mesh = BoxMesh("HouseWalls", {-size.x / 2, 0, -size.z / 2}, size);
+    walls->mesh = BoxMesh("HouseWalls", {-size.x / 2, HOUSE_BASE_Y, -size.z / 2}, size);
     walls->sharedMaterials = {Mat("Walls", {0.9f, 0.9f, 0.9f, 1})};
-    Part(e, PrimitiveShape::Cube, "Roof", h->transform, {0, size.y + 0.4f, 0},
+    Part(e, PrimitiveShape::Cube, "Foundation", h->transform,
+         {0, HOUSE_BASE_Y - FOUNDATION_DEPTH / 2, 0},
+         {size.x + 0.2f, FOUNDATION_DEPTH, size.z + 0.2f},
+         Mat("Foundation", {0.45f, 0.43f, 0.4f, 1}, false));
+    Part(e, PrimitiveShape::Cube, "Roof", h->transform, {0, HOUSE_BASE_Y + size.y + 0.4f, 0},
          {size.x + 0.6f, 0.8f, size.z + 0.6f}, Mat("Roof", roof, false));
-    Part(e, PrimitiveShape::Cube, "Door", h->transform, {0, 0.9f, size.z / 2 + 0.01f},
-         {1.0f, 1.8f, 0.05f}, Mat("Door", {0.4f, 0.25f, 0.15f, 1}, false));
+    Part(e, PrimitiveShape::Cube, "Door", h->transform,
+         {0, HOUSE_BASE_Y + 0.9f, size.z / 2 + 0.01f}, {1.0f, 1.8f, 0.05f},
+         Mat("Door", {0.4f, 0.25f, 0.15f, 1}, false));
     auto glass = Mat("Window", {0.6f, 0.8f, 0.95f, 1}, false);
     for (float x : {-size.x / 4, size.x / 4}) {
         Part(e, PrimitiveShape::Cube, "Window", h->transform,
-             {x, size.y * 0.65f, size.z / 2 + 0.01f}, {1.0f, 0.9f, 0.05f}, glass);
+             {x, HOUSE_BASE_Y + size.y * 0.65f, size.z / 2 + 0.01f}, {1.0f, 0.9f, 0.05f}, glass);
     }
     return h;
 }

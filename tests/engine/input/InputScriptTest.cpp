@@ -104,6 +104,13 @@ TEST(InputScriptTest, RejectsMalformedLinesNamingTheProblem) {
         {"1 swipe 0 0 1 1 frames=x", "whole number"},
         {"1 swipe 0 0 1 1 speed=3", "unexpected 'speed=3'"},
         {"1 swipe 0 0 1 1 frames=2 extra", "unexpected 'extra'"},
+        // Each end is a float, but the steps between them are not.
+        {"1 swipe -3e38 0 3e38 0", "swipe positions"},
+        {"1 swipe 0 -3.4e38 0 3.4e38 frames=3", "swipe positions"},
+        // Bytes that would not print are shown escaped.
+        {"1 jump\x1b[2J", "unknown event 'jump\\x1b[2J'"},
+        {"1 key \xff\x01 down", "unknown key '\\xff\\x01'"},
+        {std::string(InputScript::MAX_LINE_BYTES - 2, ' ') + "1 press w", "longer than 4096 bytes"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -111,6 +118,21 @@ TEST(InputScriptTest, RejectsMalformedLinesNamingTheProblem) {
         EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << c.text << " -> " << error;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << c.text << " -> " << error;
     }
+}
+
+TEST(InputScriptTest, RefusesScriptsBeyondItsLimits) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(std::string(InputScript::MAX_TEXT_BYTES + 1, '\n'), error));
+    EXPECT_EQ(error, "the script is larger than 64 MiB");
+    // Within the byte limit, but each line makes many events.
+    std::string many;
+    for (int i = 0; i < 41; ++i) many += "1 swipe 0 0 1 1 frames=100000\n";
+    EXPECT_FALSE(InputScript::Parse(many, error));
+    EXPECT_EQ(error, "line 40: the script makes more than 4000000 events");
+    // A line of exactly the limit is fine.
+    std::string longest = "1 press w";
+    longest.insert(0, InputScript::MAX_LINE_BYTES - longest.size(), ' ');
+    EXPECT_TRUE(InputScript::Parse(longest, error)) << error;
 }
 
 TEST(InputScriptTest, CountsLinesAcrossCommentsBlanksAndWindowsLineEnds) {
@@ -146,6 +168,12 @@ TEST(InputScriptTest, SerializeRoundTripsEveryEvent) {
 
     InputScript back = ParseOrFail(script.Serialize());
     EXPECT_EQ(back.Entries(), script.Entries()) << script.Serialize();
+
+    // Derived positions too: a swipe's steps between ends far apart and tiny ones.
+    for (const char* text : {"1 swipe -1.7e38 0 1.7e38 5 frames=7", "1 swipe 0 0 1e-38 -1e-44"}) {
+        InputScript swipe = ParseOrFail(text);
+        EXPECT_EQ(ParseOrFail(swipe.Serialize()).Entries(), swipe.Entries()) << text;
+    }
 }
 
 TEST(InputScriptTest, SerializeWritesCompoundLinesAsTheirEvents) {
@@ -170,6 +198,16 @@ TEST(InputScriptTest, LoadLogsTheFileAndLineOnFailure) {
 
     EXPECT_FALSE(InputScript::Load(dir.Path() / "missing.input"));
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "missing.input"));
+
+    // A folder opens as a stream on this system and would read as an empty script.
+    EXPECT_FALSE(InputScript::Load(dir.Path()));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "is a folder"));
+
+    const auto huge = dir.Path() / "huge.input";
+    std::ofstream{huge}.close();
+    std::filesystem::resize_file(huge, InputScript::MAX_TEXT_BYTES + 1);
+    EXPECT_FALSE(InputScript::Load(huge));
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "huge.input: 67108865 bytes is more than"));
 }
 
 }  // namespace

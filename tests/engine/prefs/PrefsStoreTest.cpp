@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/PrefsFiles.h"
 
 namespace engine {
 namespace {
@@ -26,6 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using Value = std::variant<int, std::string>;
 using Contents = std::map<std::string, Value>;
+using testsupport::CorruptCopies;
+using testsupport::RawDb;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 class LogCapture {
 public:
@@ -41,47 +46,11 @@ private:
     Log::Sink previous;
 };
 
-// A second, plain connection: lets a test set up files and get in the store's way.
-class RawDb {
-public:
-    explicit RawDb(const fs::path& file) { sqlite3_open(file.string().c_str(), &db); }
-    ~RawDb() { sqlite3_close(db); }
-    void Exec(const std::string& sql) {
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << sql << ": " << (error ? error : "");
-        sqlite3_free(error);
-    }
-
-private:
-    sqlite3* db = nullptr;
-};
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
 std::string RandomBytes(size_t count) {
     std::mt19937 random(1234);
     std::string bytes(count, '\0');
     for (char& byte : bytes) byte = static_cast<char>(random() & 0xff);
     return bytes;
-}
-
-// Moved-aside stores, not counting their sidecars.
-std::vector<fs::path> CorruptCopies(const fs::path& dir) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        const bool sidecar = name.ends_with("-wal") || name.ends_with("-shm");
-        if (name.find(".corrupt-") != std::string::npos && !sidecar) found.push_back(entry.path());
-    }
-    return found;
 }
 
 // Checks that exactly `expected` is stored, with each value's type kept.
@@ -113,6 +82,9 @@ void Put(PrefsStore& store, const Contents& contents) {
         }
     }
 }
+
+// Tests that meet a held lock wait only briefly for it.
+const PrefsStore::Options SHORT_WAIT{50};
 
 class PrefsStoreTest : public testing::Test {
 protected:
@@ -280,7 +252,12 @@ TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideAndReplaced) {
                 EXPECT_EQ(ReadBytes(fs::path(aside) += "-wal"), wal);
             }
 
-            ExpectContents(store, {}, {"key0", "volume"});
+            // What is still readable in the damaged file is carried over, exactly as it was.
+            if (std::string_view(c.name) == "truncated store") {
+                ExpectContents(store, {{"key0", std::string(200, 'x')}}, {"volume"});
+            } else {
+                ExpectContents(store, {}, {"key0", "volume"});
+            }
             store.SetInt("volume", 3);
             ASSERT_TRUE(store.Save());
         }
@@ -379,15 +356,23 @@ TEST_F(PrefsStoreTest, LockedFileIsNotMovedAside) {
     auto other = std::make_unique<RawDb>(File());
     other->Exec("PRAGMA locking_mode=EXCLUSIVE");
     other->Exec("BEGIN EXCLUSIVE");
-    PrefsStore store(File());
-    EXPECT_FALSE(log.errors.empty());
+    PrefsStore store(File(), SHORT_WAIT);
+    ASSERT_EQ(log.errors.size(), 1u) << "said once";
+    EXPECT_NE(log.errors[0].find("will not be saved"), std::string::npos) << log.errors[0];
     EXPECT_TRUE(CorruptCopies(dir).empty());
+    EXPECT_FALSE(store.CanSave());
     store.SetInt("added", 2);
     EXPECT_FALSE(store.Save());
 
+    // Still no save once the lock is gone: the game has been playing with values it never
+    // read, and writing them would overwrite the player's real ones.
     other.reset();
-    EXPECT_TRUE(store.Save());  // opens late and keeps what the file already had
-    ExpectContents(PrefsStore(File()), {{"kept", 1}, {"added", 2}});
+    store.SetInt("kept", 2);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(store.Saves().written, 0);
+    EXPECT_EQ(store.Saves().failed, 2);
+    EXPECT_EQ(log.errors.size(), 1u);
+    ExpectContents(PrefsStore(File()), {{"kept", 1}}, {"added"});
 }
 
 TEST_F(PrefsStoreTest, MemoryOnlyStoreTouchesNoFile) {

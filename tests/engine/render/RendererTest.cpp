@@ -91,3 +91,33 @@ TEST_F(RendererTest, RefreshEnvironmentIsCounted) {
 }
 
 }  // namespace
+
+TEST_F(RendererTest, EverySceneLoadStartsFromTheDefaultLook) {
+    auto& settings = E().Get<engine::RenderSettings>();
+    const engine::Color ambient = settings.ambient;
+    const engine::Vec3 sun = settings.sunDirection;
+    const engine::Color sunColor = settings.sunColor;
+    E().RegisterScene(0, "Plain", [](engine::Engine& e) { e.CreateObject("Ground"); });
+    E().RegisterScene(1, "Dusk", [](engine::Engine& e) {
+        auto& look = e.Get<engine::RenderSettings>();
+        look.sky = engine::Material::Make("Dusk", {0.8f, 0.4f, 0.2f, 1});
+        look.ambient = {0.1f, 0.1f, 0.2f, 1};
+        look.sunDirection = {0, -1, 0};
+        look.sunColor = {1, 0.5f, 0.3f, 1};
+    });
+    E().LoadSceneNow(1);
+    ASSERT_NE(settings.sky, nullptr);
+    const int refreshes = settings.EnvironmentRefreshCount();
+
+    E().LoadScene(0);  // queued: runs at the end of the frame
+    Step();
+    EXPECT_EQ(settings.sky, nullptr);
+    EXPECT_EQ(settings.ambient, ambient);
+    EXPECT_EQ(settings.sunDirection, sun);
+    EXPECT_EQ(settings.sunColor, sunColor);
+    EXPECT_GT(settings.EnvironmentRefreshCount(), refreshes) << "a caching renderer re-reads";
+
+    E().LoadSceneNow(1);  // a scene's own look still applies
+    EXPECT_NE(settings.sky, nullptr);
+    EXPECT_EQ(settings.sunColor, (engine::Color{1, 0.5f, 0.3f, 1}));
+}

@@ -31,8 +31,10 @@ TEST_F(FontLibraryTest, DefaultFontIsNotoSansCjkScAndDrawsEveryGameText) {
         "120米 / 340米",
         "返回主页",
         "排行榜加载失败",
-        "移动速度系统跳跃滑铲无敌幽灵飞行暂停动画金币道具预制体参数初始安全区障碍物尺寸地板材质道具"
-        "间隔弯曲跑道",
+        // One long line, split only to stay within the line length.
+        ("移动速度系统跳跃滑铲无敌幽灵飞行暂停动画金币道具预制体参数初始安全区障碍物尺寸地板材质道"
+         "具"
+         "间隔弯曲跑道"),
     };
     engine::GlyphAtlas& atlas = Fonts().Atlas();
     for (const char* text : texts) {

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 
 using engine::GameObject;
 using engine::Ref;
@@ -79,6 +80,18 @@ TEST_F(BossControllerTest, AppearsAtTenThousandOverAClearedStretch) {
     ASSERT_NE(penguin, nullptr);
     EXPECT_EQ(platform->transform.Position(), (Vec3{3, 3.5f, 10030}));
     EXPECT_EQ(penguin->transform.Position(), (Vec3{3, 4.5f, 10030}));
+    // What gets drawn, not just what was asked for: a cube without a material draws white.
+    const struct {
+        GameObject* cube;
+        engine::Color color;
+    } looks[] = {{platform, {1, 1, 1, 1}}, {penguin, {0.9f, 0.8f, 0.6f, 1}}};
+    for (const auto& look : looks) {
+        auto* renderer = look.cube->Get<engine::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_EQ(renderer->DrawMaterials().size(), 1u) << look.cube->Name();
+        EXPECT_EQ(renderer->DrawMaterials()[0]->GetColor("_BaseColor"), look.color);
+        EXPECT_TRUE(renderer->HasOwnMaterials()) << look.cube->Name();
+    }
     GameObject* stone = FindAny("BossStone_Prefab");
     ASSERT_NE(stone, nullptr);
     EXPECT_FALSE(stone->ActiveSelf());

@@ -43,7 +43,8 @@ expect 2 "for --record: it is a folder" --headless --frames 2 --record folder --
 expect 2 "input script folder: is a folder" --headless --frames 2 --input folder --data-dir data
 expect 1 "recording not written to /dev/full" \
     --headless --frames 2 --scene 1 --record /dev/full --data-dir data
-expect 1 "progress was not saved this run" --headless --frames 3 --scene 1 --data-dir blocked
+# The runner saves at its first frame, once the intro (about 2 s) has let it start.
+expect 1 "progress was not saved this run" --headless --frames 600 --scene 1 --data-dir blocked
 # Bytes that would not print come out escaped, so a message cannot drive the terminal.
 expect 2 'bad value for --frames: 1\x1b[2J' --headless --frames $'1\e[2J'
 if grep -q $'\e' err.txt; then

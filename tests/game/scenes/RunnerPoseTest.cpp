@@ -17,10 +17,20 @@ protected:
         return *runner;
     }
     engine::Animator& Model() { return *Runner().anim; }
+    /// Loads the run and steps through the intro, which holds the runner until its cue.
+    void StartRun() {
+        LoadRealScene(scenes::RUN);
+        Step();  // the intro switches the runner off at its first frame
+        for (int frame = 0; frame < 144 * 5 && !Runner().Enabled(); ++frame) Step();
+        ASSERT_TRUE(Runner().Enabled());
+    }
 };
 
 TEST_F(RunnerPoseTest, StartsStandingOnTheRoad) {
     LoadRealScene(scenes::RUN);
+    const float placedY = Runner().Xform().Position().y;
+    StartRun();
+    EXPECT_NEAR(Runner().Xform().Position().y, placedY, 0.01f) << "no drop during the intro";
     const float startY = Runner().Xform().Position().y;
     for (int frame = 1; frame <= 5; ++frame) {
         Step();
@@ -30,7 +40,7 @@ TEST_F(RunnerPoseTest, StartsStandingOnTheRoad) {
 }
 
 TEST_F(RunnerPoseTest, EveryJumpShowsTheJumpPose) {
-    LoadRealScene(scenes::RUN);
+    StartRun();
     Simulate(1);
     ASSERT_TRUE(Runner().anim);
     ASSERT_TRUE(Model().IsInState("Run"));

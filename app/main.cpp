@@ -43,6 +43,7 @@ struct Options {
     std::filesystem::path input;
     std::filesystem::path record;
     std::filesystem::path dataDir;
+    std::string cloudUrl;  // a parkour-cloud server; empty: the local backend
     std::optional<int> scene;
     std::filesystem::path screenshot;
     long long atFrame = 1;
@@ -53,6 +54,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: parkour [--headless] [--frames N] [--seed N] [--input FILE]\n"
                  "               [--record FILE] [--data-dir DIR] [--scene N]\n"
+                 "               [--cloud http://HOST:PORT]\n"
                  "               [--screenshot FILE --at-frame N] [--report]\n");
 }
 
@@ -90,7 +92,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         }
         const bool takesValue = arg == "--frames" || arg == "--seed" || arg == "--scene" ||
                                 arg == "--data-dir" || arg == "--input" || arg == "--record" ||
-                                arg == "--screenshot" || arg == "--at-frame";
+                                arg == "--screenshot" || arg == "--at-frame" || arg == "--cloud";
         if (!takesValue) {
             std::fprintf(stderr, "parkour: unknown option %s\n", argv[i]);
             Usage();
@@ -115,6 +117,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.seed = s;
         }
         if (arg == "--data-dir") o.dataDir = std::string(v);
+        if (arg == "--cloud") o.cloudUrl = std::string(v);
         if (arg == "--input") o.input = std::string(v);
         if (arg == "--record") o.record = std::string(v);
         if (arg == "--screenshot") o.screenshot = std::string(v);
@@ -268,6 +271,7 @@ int main(int argc, char** argv) {
     engine::EngineConfig config;
     config.dataDir = o.dataDir;
     config.seed = o.seed;
+    config.cloudUrl = o.cloudUrl;
     engine::Engine engine(config);
     scenes::RegisterAll(engine);
     if (window) {

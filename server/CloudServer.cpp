@@ -146,6 +146,8 @@ ApiReply CloudServer::Route(const ApiRequest& r) {
 void CloudServer::Setup() {
     http->set_payload_max_length(MAX_BODY_BYTES);
     http->set_keep_alive_max_count(1000);
+    // Small JSON answers: without this each reply waits on the peer's delayed acknowledgement.
+    http->set_tcp_nodelay(true);
     const int threads = std::max(1, options.threads);
     http->new_task_queue = [threads] {
         return new httplib::ThreadPool(static_cast<size_t>(threads));

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/cloud/wire/CloudMessages.h"
 #include "server/RateLimiter.h"
 #include "server/Storage.h"
-#include "engine/cloud/wire/CloudMessages.h"
 
 namespace httplib {
 class Server;

@@ -9,13 +9,13 @@ namespace cloudserver {
 
 namespace {
 
+// A cached statement, reset for the next use when done.
 struct Stmt {
-    Stmt(sqlite3* db, const char* sql) : db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(sqlite3_errmsg(db));
-        }
+    Stmt(SqliteStorage::Connection& c, const char* sql) : db(c.db), s(c.Prepared(sql)) {}
+    ~Stmt() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
     }
-    ~Stmt() { sqlite3_finalize(s); }
     Stmt(const Stmt&) = delete;
     Stmt& Text(int i, const std::string& v) {
         sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
@@ -40,7 +40,7 @@ struct Stmt {
         return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s, c))) : "";
     }
     sqlite3* db;
-    sqlite3_stmt* s = nullptr;
+    sqlite3_stmt* s;
 };
 
 void Exec(sqlite3* db, const char* sql) {
@@ -52,18 +52,31 @@ void Exec(sqlite3* db, const char* sql) {
     }
 }
 
+constexpr const char* BEGIN = "BEGIN IMMEDIATE";
+constexpr const char* COMMIT = "COMMIT";
+
 // BEGIN IMMEDIATE ... COMMIT, rolled back when the body throws.
 template <class Fn>
-auto InTransaction(sqlite3* db, Fn&& body) {
-    Exec(db, "BEGIN IMMEDIATE");
+auto InTransaction(SqliteStorage::Connection& c, Fn&& body) {
+    Stmt(c, BEGIN).Step();
     try {
         auto result = body();
-        Exec(db, "COMMIT");
+        Stmt(c, COMMIT).Step();
         return result;
     } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+sqlite3* Open(const std::string& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        throw std::runtime_error(file + ": " + message);
+    }
+    return db;
 }
 
 constexpr const char* SCHEMA =
@@ -75,50 +88,67 @@ constexpr const char* SCHEMA =
 
 }  // namespace
 
-SqliteStorage::SqliteStorage(const std::string& file) {
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : "cannot open";
-        sqlite3_close(db);
-        throw std::runtime_error(file + ": " + message);
-    }
-    try {
-        Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=5000;");
-        Exec(db, SCHEMA);
-        Stmt last(db, "SELECT coalesce(max(at), 0) FROM scores");
-        if (last.Step()) clock = sqlite3_column_int64(last.s, 0);
-    } catch (const std::exception& e) {
-        sqlite3_close(db);
-        throw std::runtime_error(file + ": " + e.what());
-    }
-}
-
-SqliteStorage::~SqliteStorage() {
+SqliteStorage::Connection::~Connection() {
+    for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
 
+sqlite3_stmt* SqliteStorage::Connection::Prepared(const char* sql) {
+    auto it = statements.find(sql);
+    if (it != statements.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    statements.emplace(sql, stmt);
+    return stmt;
+}
+
+SqliteStorage::SqliteStorage(const std::string& file) : writer(std::make_unique<Connection>()) {
+    writer->db = Open(file);
+    try {
+        Exec(writer->db,
+             "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=5000;");
+        Exec(writer->db, SCHEMA);
+        Stmt last(*writer, "SELECT coalesce(max(at), 0) FROM scores");
+        if (last.Step()) clock = sqlite3_column_int64(last.s, 0);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(file + ": " + e.what());
+    }
+    reader = writer.get();
+    if (file != ":memory:") {
+        ownReader = std::make_unique<Connection>();
+        ownReader->db = Open(file);
+        Exec(ownReader->db, "PRAGMA busy_timeout=5000;");
+        reader = ownReader.get();
+    }
+}
+
+SqliteStorage::~SqliteStorage() = default;
+
 std::string SqliteStorage::CreatePlayer(const std::string& tokenHash) {
-    std::lock_guard lock(mutex);
-    return InTransaction(db, [&] {
-        Stmt(db, "INSERT INTO players(token_hash) VALUES(?)").Text(1, tokenHash).Step();
-        return std::to_string(sqlite3_last_insert_rowid(db));
+    std::lock_guard lock(writer->mutex);
+    return InTransaction(*writer, [&] {
+        Stmt(*writer, "INSERT INTO players(token_hash) VALUES(?)").Text(1, tokenHash).Step();
+        return std::to_string(sqlite3_last_insert_rowid(writer->db));
     });
 }
 
 bool SqliteStorage::HasPlayer(const std::string& tokenHash) {
-    std::lock_guard lock(mutex);
-    Stmt find(db, "SELECT 1 FROM players WHERE token_hash=?");
+    std::lock_guard lock(reader->mutex);
+    Stmt find(*reader, "SELECT 1 FROM players WHERE token_hash=?");
     return find.Text(1, tokenHash).Step();
 }
 
 std::optional<std::string> SqliteStorage::SetName(const std::string& tokenHash,
                                                   const std::string& name) {
-    std::lock_guard lock(mutex);
-    return InTransaction(db, [&]() -> std::optional<std::string> {
-        Stmt(db, "UPDATE players SET name=? WHERE token_hash=?")
+    std::lock_guard lock(writer->mutex);
+    return InTransaction(*writer, [&]() -> std::optional<std::string> {
+        Stmt(*writer, "UPDATE players SET name=? WHERE token_hash=?")
             .Text(1, name)
             .Text(2, tokenHash)
             .Step();
-        if (sqlite3_changes(db) == 0) return std::nullopt;
+        if (sqlite3_changes(writer->db) == 0) return std::nullopt;
         return name;
     });
 }
@@ -126,16 +156,16 @@ std::optional<std::string> SqliteStorage::SetName(const std::string& tokenHash,
 std::optional<engine::cloud::ScoreEntry> SqliteStorage::SubmitScore(const std::string& tokenHash,
                                                                     const std::string& board,
                                                                     double score) {
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(writer->mutex);
     const long long at = ++clock;
-    return InTransaction(db, [&]() -> std::optional<engine::cloud::ScoreEntry> {
-        Stmt player(db, "SELECT id, name FROM players WHERE token_hash=?");
+    return InTransaction(*writer, [&]() -> std::optional<engine::cloud::ScoreEntry> {
+        Stmt player(*writer, "SELECT id, name FROM players WHERE token_hash=?");
         if (!player.Text(1, tokenHash).Step()) return std::nullopt;
         const long long id = sqlite3_column_int64(player.s, 0);
         engine::cloud::ScoreEntry entry;
         entry.playerId = std::to_string(id);
         entry.name = player.ColText(1);
-        Stmt(db,
+        Stmt(*writer,
              "INSERT INTO scores(board, player_id, score, at) VALUES(?1, ?2, ?3, ?4)"
              " ON CONFLICT(board, player_id) DO UPDATE SET score=?3, at=?4 WHERE ?3 > scores.score")
             .Text(1, board)
@@ -143,7 +173,7 @@ std::optional<engine::cloud::ScoreEntry> SqliteStorage::SubmitScore(const std::s
             .Real(3, score)
             .Int(4, at)
             .Step();
-        Stmt mine(db,
+        Stmt mine(*writer,
                   "SELECT s.score, (SELECT count(*) FROM scores o WHERE o.board=s.board AND"
                   " (o.score > s.score OR (o.score = s.score AND o.at < s.at))) + 1"
                   " FROM scores s WHERE s.board=? AND s.player_id=?");
@@ -157,8 +187,8 @@ std::optional<engine::cloud::ScoreEntry> SqliteStorage::SubmitScore(const std::s
 
 std::vector<engine::cloud::ScoreEntry> SqliteStorage::TopScores(const std::string& board,
                                                                 int limit) {
-    std::lock_guard lock(mutex);
-    Stmt top(db,
+    std::lock_guard lock(reader->mutex);
+    Stmt top(*reader,
              "SELECT s.player_id, p.name, s.score FROM scores s JOIN players p ON p.id=s.player_id"
              " WHERE s.board=? ORDER BY s.score DESC, s.at ASC LIMIT ?");
     top.Text(1, board).Int(2, limit);

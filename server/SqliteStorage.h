@@ -1,12 +1,15 @@
 /// Storage in one SQLite file (WAL; a file name of ":memory:" keeps it in memory).
 #pragma once
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "server/Storage.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace cloudserver {
 
@@ -26,11 +29,21 @@ public:
                                                          double score) override;
     std::vector<engine::cloud::ScoreEntry> TopScores(const std::string& board, int limit) override;
 
+    /// One connection with its prepared statements, used by one request at a time.
+    struct Connection {
+        std::mutex mutex;
+        sqlite3* db = nullptr;
+        std::map<const char*, sqlite3_stmt*> statements;  // keyed by the SQL text's address
+        ~Connection();
+        sqlite3_stmt* Prepared(const char* sql);
+    };
+
 private:
-    // One connection, one writer at a time: requests are short, and this keeps every
-    // transaction serial without busy retries.
-    std::mutex mutex;
-    sqlite3* db = nullptr;
+    // One writer, so every transaction is serial without busy retries; top lists read on a
+    // second connection, which WAL lets run beside a write (in memory, both are one).
+    std::unique_ptr<Connection> writer;
+    std::unique_ptr<Connection> ownReader;
+    Connection* reader = nullptr;
     long long clock = 0;  // orders equal scores by when they were reached
 };
 

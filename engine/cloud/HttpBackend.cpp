@@ -50,6 +50,7 @@ struct HttpBackend::Session {
         client.set_connection_timeout(CONNECT_TIMEOUT_S, 0);
         client.set_read_timeout(READ_TIMEOUT_S, 0);
         client.set_write_timeout(READ_TIMEOUT_S, 0);
+        client.set_tcp_nodelay(true);
         httplib::Headers headers;
         if (withToken) {
             const std::string t = Token();

@@ -85,8 +85,9 @@ TEST_F(CloudServerTest, TheGameTalksToTheServerEndToEnd) {
     // Three other players first, so the top list has an order to get right.
     for (double score : {50.0, 300.0, 120.0}) {
         const std::string token = live.Guest();
-        live.Client().Put("/v1/players/me/name", Bearer(token), R"({"name":"P)" +
-                          std::to_string(static_cast<int>(score)) + R"("})", "application/json");
+        live.Client().Put("/v1/players/me/name", Bearer(token),
+                          R"({"name":"P)" + std::to_string(static_cast<int>(score)) + R"("})",
+                          "application/json");
         live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(token),
                            cloud::ToJson(cloud::ScoreRequest{score}), "application/json");
     }
@@ -136,15 +137,19 @@ TEST_F(CloudServerTest, BadRequestsGetA4xxWithAJsonError) {
     } cases[] = {
         {"body over 4 KiB", "POST", "/v1/leaderboards/HighScore/scores", big, token, 413},
         {"not JSON", "POST", "/v1/leaderboards/HighScore/scores", "{score:", token, 400},
-        {"score too big", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":3e9})", token, 400},
-        {"score not a number", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":"1"})", token, 400},
+        {"score too big", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":3e9})", token,
+         400},
+        {"score not a number", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":"1"})",
+         token, 400},
         {"unknown board", "POST", "/v1/leaderboards/Other/scores", R"({"score":1})", token, 404},
         {"no token", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":1})", "", 401},
-        {"unknown token", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":1})", unknown, 401},
+        {"unknown token", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":1})", unknown,
+         401},
         {"limit 0", "GET", "/v1/leaderboards/HighScore/scores?limit=0", "", "", 400},
         {"limit 101", "GET", "/v1/leaderboards/HighScore/scores?limit=101", "", "", 400},
         {"name too long", "PUT", "/v1/players/me/name", R"({"name":"ABCDEFGHIJKLM"})", token, 400},
-        {"name with a control", "PUT", "/v1/players/me/name", "{\"name\":\"a\\u0007b\"}", token, 400},
+        {"name with a control", "PUT", "/v1/players/me/name", "{\"name\":\"a\\u0007b\"}", token,
+         400},
         {"name not UTF-8", "PUT", "/v1/players/me/name", "{\"name\":\"\xC3\x28\"}", token, 400},
         {"name, unknown token", "PUT", "/v1/players/me/name", R"({"name":"ok"})", unknown, 401},
         {"no such endpoint", "GET", "/v1/admin", "", "", 404},
@@ -154,9 +159,10 @@ TEST_F(CloudServerTest, BadRequestsGetA4xxWithAJsonError) {
         if (!c.token.empty()) headers = Bearer(c.token);
         httplib::Client client = live.Client();
         httplib::Result res =
-            std::string(c.method) == "GET"   ? client.Get(c.path.c_str(), headers)
-            : std::string(c.method) == "PUT" ? client.Put(c.path.c_str(), headers, c.body, "application/json")
-                                             : client.Post(c.path.c_str(), headers, c.body, "application/json");
+            std::string(c.method) == "GET" ? client.Get(c.path.c_str(), headers)
+            : std::string(c.method) == "PUT"
+                ? client.Put(c.path.c_str(), headers, c.body, "application/json")
+                : client.Post(c.path.c_str(), headers, c.body, "application/json");
         ASSERT_TRUE(res) << c.what;
         EXPECT_EQ(res->status, c.status) << c.what;
         cloud::ErrorBody error;
@@ -182,8 +188,8 @@ TEST_F(CloudServerTest, EachTokenIsRateLimited) {
         statuses.push_back(res ? res->status : -1);
     }
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429}));
-    auto other = live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(b), R"({"score":1})",
-                                    "application/json");
+    auto other = live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(b),
+                                    R"({"score":1})", "application/json");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 200) << "another token has its own budget";
 }
@@ -196,8 +202,8 @@ TEST_F(CloudServerTest, MangledBodiesNeverCrashTheApi) {
     const std::string token = cloudserver::NewToken();
     const std::string seeds[] = {R"({"score": 12.5})", R"({"name": "小明"})",
                                  R"({"user": {"a": "b"}, "app": {}})", R"({"codes":[]})"};
-    const char* paths[] = {"/v1/leaderboards/HighScore/scores", "/v1/players/me/name",
-                           "/v1/config", "/v1/auth/guest"};
+    const char* paths[] = {"/v1/leaderboards/HighScore/scores", "/v1/players/me/name", "/v1/config",
+                           "/v1/auth/guest"};
     std::mt19937 rng(7);
     for (int i = 0; i < 3000; ++i) {
         std::string body = seeds[rng() % 4];
@@ -214,8 +220,8 @@ TEST_F(CloudServerTest, MangledBodiesNeverCrashTheApi) {
                     body.erase(at, 1 + rng() % 3);
             }
         }
-        cloudserver::ApiRequest request{i % 2 ? "POST" : "PUT", paths[rng() % 4], "", false,
-                                        "Bearer " + token, body, "fuzz"};
+        cloudserver::ApiRequest request{
+            i % 2 ? "POST" : "PUT", paths[rng() % 4], "", false, "Bearer " + token, body, "fuzz"};
         const cloudserver::ApiReply reply = server.Handle(request);
         EXPECT_TRUE(reply.status == 200 || (reply.status >= 400 && reply.status < 500))
             << reply.status << " for " << body;

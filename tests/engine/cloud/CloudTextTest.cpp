@@ -15,16 +15,22 @@ TEST(CloudTextTest, NamesAreTrimmedAndCutOnCharacterBoundaries) {
         std::string shown;  // SanitizeForDisplay
     } cases[] = {
         {"  Ann \t", "Ann"},
-        {"\xE3\x80\x80" "小明" "\xE3\x80\x80", "小明"},  // ideographic spaces
-        {"ABCDEFGHIJKLM", "ABCDEFGHIJKL"},          // 13 -> 12
+        {"\xE3\x80\x80"
+         "小明"
+         "\xE3\x80\x80",
+         "小明"},                           // ideographic spaces
+        {"ABCDEFGHIJKLM", "ABCDEFGHIJKL"},  // 13 -> 12
         {"ABCDEFGHIJKL", "ABCDEFGHIJKL"},
         // 11 units then an emoji (two units): the pair would not fit whole, so it goes.
         {"ABCDEFGHIJK\xF0\x9F\x98\x80", "ABCDEFGHIJK"},
         {"ABCDEFGHIJ\xF0\x9F\x98\x80", "ABCDEFGHIJ\xF0\x9F\x98\x80"},
         {"一二三四五六七八九十壹贰叁", "一二三四五六七八九十壹贰"},
-        {"a\x01" "b\x7F" "c\xC2\x85", "abc"},  // control characters dropped
-        {"ok\xFF\xC3", "ok"},                    // broken bytes dropped
-        {"<b>x</b>", "<b>x</b>"},                // shown as it stands: labels take no markup
+        {"a\x01"
+         "b\x7F"
+         "c\xC2\x85",
+         "abc"},                   // control characters dropped
+        {"ok\xFF\xC3", "ok"},      // broken bytes dropped
+        {"<b>x</b>", "<b>x</b>"},  // shown as it stands: labels take no markup
     };
     for (const Case& c : cases) EXPECT_EQ(cloud::SanitizeForDisplay(c.in), c.shown) << c.in;
 }
@@ -34,8 +40,9 @@ TEST(CloudTextTest, TheServerRefusesWhatItCannotStore) {
         std::string name;
         bool ok;
     } cases[] = {
-        {"  Ann  ", true},  {"", true},          {"ABCDEFGHIJKL", true}, {"ABCDEFGHIJKLM", false},
-        {"a\nb", false},    {"\xC0\xAF", false}, {"\xED\xA0\x80", false},  // overlong, surrogate
+        {"  Ann  ", true},        {"", true},      {"ABCDEFGHIJKL", true},
+        {"ABCDEFGHIJKLM", false}, {"a\nb", false}, {"\xC0\xAF", false},
+        {"\xED\xA0\x80", false},  // overlong, surrogate
         {"x\xC2\x9F", false},
     };
     for (const Case& c : cases) {
@@ -48,8 +55,8 @@ TEST(CloudTextTest, RequestBodiesAreCheckedBeforeUse) {
     std::string error;
     cloud::ScoreRequest score;
     EXPECT_TRUE(cloud::ParseScoreRequest(R"({"score": -12.5})", score, error));
-    for (const char* bad : {R"({"score": 1e10})", R"({"score": "5"})", R"({"score": 1e999})",
-                            "[1]", "{", R"({"points": 3})"}) {
+    for (const char* bad : {R"({"score": 1e10})", R"({"score": "5"})", R"({"score": 1e999})", "[1]",
+                            "{", R"({"points": 3})"}) {
         EXPECT_FALSE(cloud::ParseScoreRequest(bad, score, error)) << bad;
     }
     int limit = 0;
@@ -58,7 +65,8 @@ TEST(CloudTextTest, RequestBodiesAreCheckedBeforeUse) {
         EXPECT_FALSE(cloud::ParseLimit(bad, limit, error)) << bad;
     }
     cloud::ConfigValues config;
-    ASSERT_TRUE(cloud::ParseRemoteConfigFile(R"({"a": "text", "b": {"codes": []}})", config, error));
+    ASSERT_TRUE(
+        cloud::ParseRemoteConfigFile(R"({"a": "text", "b": {"codes": []}})", config, error));
     EXPECT_EQ(config.values["a"], "text");
     EXPECT_EQ(config.values["b"], R"({"codes":[]})");
 }

@@ -76,7 +76,8 @@ TEST_F(TaskTest, ContinuationOfADestroyedOwnerIsDropped) {
 }
 
 TEST_F(TaskTest, FailuresCarryTypeAndMessageAndUnobservedOnesAreLogged) {
-    Task<int> thrown = Async().Run<int>([]() -> Outcome<int> { throw std::out_of_range("no row"); });
+    Task<int> thrown =
+        Async().Run<int>([]() -> Outcome<int> { throw std::out_of_range("no row"); });
     StepUntilDone(thrown);
     ASSERT_TRUE(thrown.IsFaulted());
     EXPECT_EQ(thrown.Error().type, "out_of_range");

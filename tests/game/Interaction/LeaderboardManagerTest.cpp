@@ -97,7 +97,8 @@ TEST_F(LeaderboardManagerTest, SetPlayerNameTrimsCutsStoresAndPushesWhenReady) {
     m->OnNameChanged->AddListener([&](const std::string& n) { raised.push_back(n); });
     struct Case {
         std::string in, stored;
-    } cases[] = {{"  Ann  ", "Ann"}, {"ABCDEFGHIJKLM", "ABCDEFGHIJKL"}, {"ABCDEFGHIJKL", "ABCDEFGHIJKL"}};
+    } cases[] = {
+        {"  Ann  ", "Ann"}, {"ABCDEFGHIJKLM", "ABCDEFGHIJKL"}, {"ABCDEFGHIJKL", "ABCDEFGHIJKL"}};
     for (const Case& c : cases) {
         m->SetPlayerName(c.in);
         EXPECT_EQ(Prefs::GetString("PlayerName"), c.stored);
@@ -145,7 +146,10 @@ TEST_F(LeaderboardManagerTest, FetchFillsTheRowsWithRankColoursAndEmptyRows) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     scripted->scores.results = {{1, "a", "A", 98.9},
                                 {2, "b", "", -0.5},
-                                {3, "c", "\x01" "C<i>ABCDEFGHIJK", nan},
+                                {3, "c",
+                                 "\x01"
+                                 "C<i>ABCDEFGHIJK",
+                                 nan},
                                 {4, "d", "D", 1e12}};
     std::vector<size_t> loaded;
     m->OnScoresLoaded->AddListener([&](const auto& entries) { loaded.push_back(entries.size()); });

@@ -84,7 +84,9 @@ TEST_F(RedeemManagerTest, EveryOutcomeHasItsMessageAndColour) {
         {"half", "无效兑换码", RED, 110},  // not a whole number: not a reward
         {"twice", "兑换成功! +30", GREEN, 140},
         {std::string(65, 'A'), "无效兑换码", RED, 140},
-        {"GI\x01" "FT", "无效兑换码", RED, 140},
+        {"GI\x01"
+         "FT",
+         "无效兑换码", RED, 140},
     };
     for (const Case& c : cases) {
         const auto [message, color] = Press(c.typed);
@@ -170,8 +172,9 @@ TEST_F(RedeemManagerTest, UntrustedConfigurationIsBounded) {
     EXPECT_EQ(R::ParseRedeemData(std::string(R::MAX_CONFIG_BYTES + 1, ' '), data, error),
               R::ParseResult::Unreadable);
     std::string many = R"({"codes": [)";
-    for (int i = 0; i < 1005; ++i) many += (i ? "," : "") + std::string(R"({"key":"C)") +
-                                           std::to_string(i) + R"(","value":1})";
+    for (int i = 0; i < 1005; ++i)
+        many +=
+            (i ? "," : "") + std::string(R"({"key":"C)") + std::to_string(i) + R"(","value":1})";
     many += "]}";
     EXPECT_EQ(R::ParseRedeemData(many, data, error), R::ParseResult::Partial);
     EXPECT_EQ(data.codes.size(), R::MAX_CODES);

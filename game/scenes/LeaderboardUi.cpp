@@ -134,4 +134,10 @@ void BuildRedeemManager(engine::Engine& e) {
     e.CreateObject("RedeemManager")->Add<RedeemManager>();
 }
 
+LeaderboardUi BuildOnlineServices(engine::Engine& e) {
+    LeaderboardUi ui = BuildLeaderboardUi(e);
+    BuildRedeemManager(e);
+    return ui;
+}
+
 }  // namespace scenes

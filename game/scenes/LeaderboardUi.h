@@ -31,4 +31,7 @@ LeaderboardUi BuildLeaderboardUi(engine::Engine& e);
 /// The home scene's "RedeemManager" object (one per home load).
 void BuildRedeemManager(engine::Engine& e);
 
+/// Both of the above: the one call the home scene's builder makes.
+LeaderboardUi BuildOnlineServices(engine::Engine& e);
+
 }  // namespace scenes

@@ -5,14 +5,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/UiRect.h"
-#include "game/Interaction/RedeemManager.h"
-
-// The home controller is built alongside; until it is in the tree the redeem field works
-// without redrawing the home labels and with the default font.
-#if __has_include("game/Interaction/InteractionController.h")
 #include "game/Interaction/InteractionController.h"
-#define PARKOUR_HAS_HOME_CONTROLLER 1
-#endif
+#include "game/Interaction/RedeemManager.h"
 
 namespace {
 
@@ -65,14 +59,10 @@ void RedeemManager::Float(const std::string& msg, engine::Color color) {
 }
 
 void RedeemManager::RefreshHomeUi() {
-#ifdef PARKOUR_HAS_HOME_CONTROLLER
     if (auto* home = GetEngine().FindFirst<InteractionController>()) home->RefreshUI();
-#endif
 }
 
 std::string RedeemManager::HomeUiFont() const {
-#ifdef PARKOUR_HAS_HOME_CONTROLLER
     if (auto* home = GetEngine().FindFirst<InteractionController>()) return home->uiFont;
-#endif
     return {};  // the label's own default: the text system's default font
 }

@@ -71,7 +71,7 @@ LeaderboardUi BuildFirst(engine::Engine& e) {
     engine::GameObject* panel =
         engine::UiObject(e, "Panel", popup->transform, centre, centre, {0, 0}, {480, 820});
     auto* panelImage = panel->Add<engine::Image>();
-    panelImage->color = {0.12f, 0.14f, 0.2f, 0.95f};
+    panelImage->color = {0.12f, 0.14f, 0.2f, 1};
     panelImage->shape = engine::Image::Shape::Rounded;
     engine::AddText(
         *engine::UiObject(e, "Title", panel->transform, {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 70}),

@@ -57,6 +57,7 @@ struct Options {
     std::filesystem::path record;
     std::filesystem::path dataDir;
     bool dataDirGiven = false;
+    std::string cloudUrl;  // a parkour-cloud server; empty: the local backend
     std::optional<int> scene;
     std::filesystem::path screenshot;
     long long atFrame = 1;
@@ -68,6 +69,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: parkour [--headless] [--frames N] [--seed N] [--input FILE]\n"
                  "               [--record FILE] [--data-dir DIR] [--scene N]\n"
+                 "               [--cloud http://HOST:PORT]\n"
                  "               [--screenshot FILE --at-frame N] [--report]\n");
 }
 
@@ -105,7 +107,7 @@ std::optional<Options> Parse(int argc, char** argv) {
         }
         const bool takesValue = arg == "--frames" || arg == "--seed" || arg == "--scene" ||
                                 arg == "--data-dir" || arg == "--input" || arg == "--record" ||
-                                arg == "--screenshot" || arg == "--at-frame";
+                                arg == "--screenshot" || arg == "--at-frame" || arg == "--cloud";
         if (!takesValue) {
             Say("unknown option " + engine::Printable(arg));
             Usage();
@@ -136,6 +138,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.dataDir = std::string(v);
             o.dataDirGiven = true;
         }
+        if (arg == "--cloud") o.cloudUrl = std::string(v);
         if (arg == "--input") o.input = std::string(v);
         if (arg == "--record") o.record = std::string(v);
         if (arg == "--screenshot") o.screenshot = std::string(v);
@@ -331,6 +334,7 @@ int main(int argc, char** argv) {
     engine::EngineConfig config;
     config.dataDir = o.dataDir;
     config.seed = o.seed;
+    config.cloudUrl = o.cloudUrl;
     engine::Engine engine(config);
     scenes::RegisterAll(engine);
     if (window) {

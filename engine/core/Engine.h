@@ -17,7 +17,8 @@
 ///  8. render: Renderer, when a backend is attached to it (tests); the program itself draws
 ///     the frame's final state after Frame returns;
 ///  9. end of frame: pending destroys, then a pending scene load.
-/// Stores and settings (PrefsService, RenderSettings, FontLibrary) take part in no step.
+/// Stores and settings (PrefsService, RenderSettings, FontLibrary, CloudServices) take part in
+/// no step.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,8 @@ struct EngineConfig {
     /// Folder of the stored preferences (and local cloud); empty keeps them in memory.
     std::filesystem::path dataDir;
     std::optional<std::uint64_t> seed;
+    /// A parkour-cloud server ("http://HOST:PORT") for the cloud services; empty: local.
+    std::string cloudUrl;
 };
 
 class Engine {
@@ -127,6 +130,7 @@ public:
     Assets assets{*this};
     RoutineScheduler routines;
     const std::filesystem::path& DataDir() const { return config.dataDir; }
+    const EngineConfig& Config() const { return config; }
 
 private:
     friend class GameObject;

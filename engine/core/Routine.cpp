@@ -24,6 +24,18 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
     h.promise().wait = std::move(state);
 }
 
+void detail::SuspendRoutineOn(Routine::Handle h,
+                              const std::function<void(std::function<void()>)>& subscribe) {
+    WaitState state;
+    state.kind = WaitKind::External;
+    state.setAtFrame = Engine::Current().time.frame;
+    h.promise().wait = std::move(state);
+    const RoutineHandle id = h.promise().id;
+    subscribe([id] {
+        if (Engine* e = Engine::CurrentOrNull()) e->routines.ResumeExternal(id);
+    });
+}
+
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : entries) {
         if (e.handle) e.handle.destroy();
@@ -34,6 +46,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return 0;
     RoutineHandle id = nextId++;
+    h.promise().id = id;
     entries.push_back({id, &owner, owner.Token(), h});
     // Runs now up to its first wait; the entry is found again by id since Step may grow the list.
     Step(entries.back());
@@ -79,6 +92,22 @@ void RoutineScheduler::StopAllOf(const Component& owner) {
     Collect();
 }
 
+void RoutineScheduler::ResumeExternal(RoutineHandle id) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry& e = entries[i];
+        if (e.id != id) continue;
+        if (e.stopped || e.handle.promise().wait.kind != WaitKind::External) return;
+        if (e.ownerToken.expired()) {
+            e.stopped = true;
+        } else {
+            e.handle.promise().wait.kind = WaitKind::None;
+            Step(e);
+        }
+        break;
+    }
+    Collect();
+}
+
 void RoutineScheduler::Resume(double delta, double realDelta) {
     long long frame = Engine::Current().time.frame;
     size_t count = entries.size();  // routines started during this pass wait for the next frame
@@ -109,6 +138,8 @@ void RoutineScheduler::Resume(double delta, double realDelta) {
                 break;
             case WaitKind::Condition:
                 ready = !w.condition || w.condition();
+                break;
+            case WaitKind::External:
                 break;
         }
         if (ready) {

@@ -9,7 +9,10 @@
 
 namespace engine {
 
-enum class WaitKind { None, Frames, ScaledSeconds, RealSeconds, Condition };
+enum class WaitKind { None, Frames, ScaledSeconds, RealSeconds, Condition, External };
+
+/// Identifies a started routine; 0 is "none".
+using RoutineHandle = std::uint64_t;
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
@@ -24,6 +27,7 @@ class Routine {
 public:
     struct promise_type {
         WaitState wait;
+        RoutineHandle id = 0;  // set by the scheduler when it starts the routine
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
@@ -58,9 +62,6 @@ private:
     Handle handle;
 };
 
-/// Identifies a started routine; 0 is "none".
-using RoutineHandle = std::uint64_t;
-
 namespace detail {
 struct WaitAwaiter {
     WaitState state;
@@ -68,6 +69,11 @@ struct WaitAwaiter {
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
+
+/// Parks `h` until something outside the frame's polling resumes it (an async task): hands
+/// `subscribe` the function that resumes it, which does nothing once the routine has ended.
+void SuspendRoutineOn(Routine::Handle h,
+                      const std::function<void(std::function<void()>)>& subscribe);
 }  // namespace detail
 
 namespace detail {

@@ -21,6 +21,8 @@ public:
     void StopAllOf(const Component& owner);
     /// Resumes every routine whose wait ended this frame; `delta` scaled, `realDelta` not.
     void Resume(double delta, double realDelta);
+    /// Resumes the routine `id` now if it still runs and waits on something external.
+    void ResumeExternal(RoutineHandle id);
     size_t Count() const { return entries.size(); }
 
 private:

@@ -16,6 +16,7 @@
 #include "game/scenes/HomeMenu.h"
 #include "game/scenes/HomeShop.h"
 #include "game/scenes/HomeWidgets.h"
+#include "game/scenes/LeaderboardUi.h"
 #include "game/scenes/Look.h"
 #include "game/scenes/PlayerActions.h"
 #include "game/scenes/Scenes.h"
@@ -134,6 +135,7 @@ void BuildHome(engine::Engine& e) {
         if (auto font = fonts.DefaultFont()) fonts.Register(UI_FONT, font);
     }
     if (fonts.Find(UI_FONT)) controller->uiFont = UI_FONT;
+    BuildOnlineServices(e);  // the leaderboard popup the menu finds by name, the redeem field
 }
 
 }  // namespace scenes

@@ -108,36 +108,29 @@ TEST_F(InteractionMenu, HideIsRefusedWhileTheShopIsOpen) {
     EXPECT_FALSE(Menu().IsMenuShown());
 }
 
-struct FetchCounter : engine::Component {
-    int calls = 0;
-    FetchCounter() { Receive("FetchTopScores", &FetchCounter::Count); }
-    void Count() { ++calls; }
-};
-
 TEST_F(InteractionMenu, TheLeaderboardPopupIsFoundByNameOnlyWhenActive) {
     for (bool activeAtLoad : {true, false}) {
         LoadRealScene(scenes::HOME);
-        // A stand-in for the popup the online services build, and for their keeper.
-        engine::Transform& canvas = E().Find("Canvas")->transform;
-        engine::GameObject* popup = engine::FillingUiObject(E(), "LeaderboardPopup", canvas);
-        popup->Add<engine::Image>();
-        engine::GameObject* close =
-            engine::UiObject(E(), "LBClose", popup->transform, {1, 1}, {1, 1}, {0, 0}, {80, 80});
-        close->Add<engine::Image>();
-        close->Add<engine::Button>();
+        // The popup the online services keep across loads, under its own canvas.
+        engine::GameObject* popup = E().Find("LeaderboardPopup");
+        ASSERT_NE(popup, nullptr);
         popup->SetActive(activeAtLoad);
-        auto* counter = E().CreateObject("LeaderboardManager")->Add<FetchCounter>();
+        const size_t linesBefore = log.Lines().size();
         Step();
         ShowMenu();
 
         ASSERT_TRUE(Click(std::string(MENU) + "LeaderboardBtn"));
         EXPECT_EQ(popup->ActiveSelf(), activeAtLoad) << activeAtLoad;
-        EXPECT_EQ(counter->calls, activeAtLoad ? 1 : 0);
+        size_t fetches = 0;
+        for (size_t i = linesBefore; i < log.Lines().size(); ++i) {
+            fetches += log.Lines()[i].text.rfind("FetchTopScores called", 0) == 0;
+        }
+        EXPECT_EQ(fetches, activeAtLoad ? 1u : 0u);
         if (!activeAtLoad) continue;
         Play("1 wheel -1");
         Step();
         EXPECT_TRUE(Menu().IsMenuShown()) << "the open leaderboard keeps the menu";
-        ASSERT_TRUE(Click("Canvas/LeaderboardPopup/LBClose"));
+        ASSERT_TRUE(Click("LeaderboardManager/LeaderboardPopup/Panel/LBClose"));
         EXPECT_FALSE(popup->ActiveSelf());
     }
 }

@@ -1,0 +1,38 @@
+/// A client for our own parkour-cloud server over HTTP (JSON bodies under /v1/). The session
+/// token lives in memory only: each launch signs in as a new guest.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/cloud/CloudBackend.h"
+#include "engine/core/AsyncService.h"
+
+namespace engine::cloud {
+
+class HttpBackend : public CloudBackend {
+public:
+    /// nullptr unless `url` reads "http://HOST:PORT" (an optional trailing slash allowed).
+    static std::unique_ptr<HttpBackend> Create(AsyncService& async, const std::string& url);
+    ~HttpBackend() override;
+
+    /// "HOST:PORT".
+    std::string Endpoint() const;
+
+    Task<void> Initialize() override;
+    bool IsSignedIn() const override;
+    Task<void> SignInAnonymously() override;
+    Task<std::string> UpdatePlayerName(const std::string& name) override;
+    Task<ScoreEntry> AddScore(const std::string& boardId, double score) override;
+    Task<ScoresPage> GetScores(const std::string& boardId, int limit) override;
+    Task<ConfigValues> FetchConfig(const ConfigRequest& request) override;
+
+    struct Session;
+
+private:
+    HttpBackend(AsyncService& async, std::shared_ptr<Session> session);
+    AsyncService& async;
+    std::shared_ptr<Session> session;
+};
+
+}  // namespace engine::cloud

@@ -1,0 +1,143 @@
+#include "game/scenes/LeaderboardUi.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiBuild.h"
+#include "engine/ui/UiRect.h"
+#include "game/Interaction/LeaderboardManager.h"
+#include "game/Interaction/RedeemManager.h"
+#include "game/Parkour/HighScoreManager.h"
+
+namespace scenes {
+
+namespace {
+
+constexpr int POPUP_SORT_ORDER = 10;  // above the home canvas
+constexpr float ROW_HEIGHT = 56;
+const engine::Color EMPTY_ROW{0.5f, 0.5f, 0.5f, 1};
+
+engine::Label* RowText(engine::Engine& e, const char* name, engine::Transform& row, float x,
+                       float width, std::string text, engine::TextAlign align) {
+    engine::GameObject* go =
+        engine::UiObject(e, name, row, {0, 0.5f}, {0, 0.5f}, {x, 0}, {width, ROW_HEIGHT});
+    return engine::AddText(*go, std::move(text), 30, align);
+}
+
+// A field that shows its text (or the placeholder) in a label of its own.
+engine::InputField* NameField(engine::Engine& e, engine::Transform& panel, LeaderboardManager& m) {
+    engine::GameObject* go =
+        engine::UiObject(e, "NameInput", panel, {0.5f, 0}, {0.5f, 0}, {0, 110}, {360, 64});
+    go->Add<engine::Image>()->color = {1, 1, 1, 0.15f};
+    auto* field = go->Add<engine::InputField>();
+    field->placeholder = "输入名字";
+    field->characterLimit = 12;
+    field->text = m.PlayerName();
+    engine::Label* shown =
+        engine::AddText(*engine::FillingUiObject(e, "Text", go->transform), field->text, 32);
+    engine::Ref<engine::Label> label(shown);
+    engine::Ref<engine::InputField> ref(field);
+    field->onValueChanged.AddSceneListener([label, ref](const std::string& text) {
+        if (label && ref) label->SetText(text.empty() ? ref->placeholder : text);
+    });
+    engine::Ref<LeaderboardManager> manager(&m);
+    field->onEndEdit.AddSceneListener([manager](const std::string& text) {
+        if (manager) manager->SetPlayerName(text);
+    });
+    m.OnNameChanged.emplace();
+    m.OnNameChanged->AddSceneListener([label, ref](const std::string& name) {
+        if (ref) ref->text = name;
+        if (label) label->SetText(name);
+    });
+    return field;
+}
+
+LeaderboardUi BuildFirst(engine::Engine& e) {
+    engine::GameObject* root = e.CreateObject("LeaderboardManager");
+    auto* manager = root->Add<LeaderboardManager>();
+
+    engine::GameObject* popup = e.CreateObject("LeaderboardPopup", &root->transform);
+    popup->SetLayer(engine::UI_LAYER);
+    popup->Add<engine::Canvas>()->sortOrder = POPUP_SORT_ORDER;
+    popup->Add<engine::UiRect>()->Stretch();
+    popup->Add<engine::Image>()->color = {0, 0, 0, 0.55f};
+
+    const engine::Vec2 centre{0.5f, 0.5f};
+    engine::GameObject* panel =
+        engine::UiObject(e, "Panel", popup->transform, centre, centre, {0, 0}, {480, 820});
+    auto* panelImage = panel->Add<engine::Image>();
+    panelImage->color = {0.12f, 0.14f, 0.2f, 1};
+    panelImage->shape = engine::Image::Shape::Rounded;
+    engine::AddText(
+        *engine::UiObject(e, "Title", panel->transform, {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 70}),
+        "排行榜", 44);
+
+    for (int i = 0; i < LeaderboardManager::ROW_COUNT; ++i) {
+        const std::string name = "Row" + std::to_string(i + 1);
+        engine::GameObject* row =
+            engine::UiObject(e, name.c_str(), panel->transform, {0.5f, 1}, {0.5f, 1},
+                             {0, -100 - ROW_HEIGHT * static_cast<float>(i)}, {440, ROW_HEIGHT});
+        engine::Label* rank = RowText(e, "Rank", row->transform, 10, 70,
+                                      std::to_string(i + 1) + ".", engine::TextAlign::MiddleLeft);
+        rank->color = EMPTY_ROW;
+        manager->rankTexts[static_cast<size_t>(i)] = rank;
+        manager->nameTexts[static_cast<size_t>(i)] =
+            RowText(e, "Name", row->transform, 90, 230, "---", engine::TextAlign::MiddleLeft);
+        manager->scoreTexts[static_cast<size_t>(i)] =
+            RowText(e, "Score", row->transform, 320, 110, "-", engine::TextAlign::MiddleRight);
+    }
+    manager->nameInputField = NameField(e, panel->transform, *manager);
+
+    engine::GameObject* close =
+        engine::UiObject(e, "LBClose", panel->transform, {0.5f, 0}, {0.5f, 0}, {0, 24}, {200, 70});
+    auto* closeImage = close->Add<engine::Image>();
+    closeImage->color = {0.85f, 0.3f, 0.25f, 1};
+    closeImage->shape = engine::Image::Shape::Rounded;
+    auto* closeButton = close->Add<engine::Button>();
+    engine::AddText(*engine::FillingUiObject(e, "Text", close->transform), "关闭", 36);
+    return {manager, popup, closeButton};
+}
+
+}  // namespace
+
+LeaderboardUi BuildLeaderboardUi(engine::Engine& e) {
+    LeaderboardManager* survivor = LeaderboardManager::Instance.Get();
+    if (!survivor) return BuildFirst(e);
+
+    // The copy this load brings removes its own object at creation; the rows stay the first
+    // load's, so it needs none of its own.
+    e.CreateObject("LeaderboardManager")->Add<LeaderboardManager>();
+    engine::GameObject* popup = nullptr;
+    for (engine::Transform* child : survivor->Owner().transform.Children()) {
+        if (child->Owner().Name() == "LeaderboardPopup") popup = &child->Owner();
+    }
+    engine::Button* closeButton = nullptr;
+    if (popup) {
+        popup->SetActive(true);  // found by name at the menu's first frame, which closes it
+        for (engine::Button* b : popup->GetAllInChildren<engine::Button>(true)) {
+            if (b->Owner().Name() == "LBClose") closeButton = b;
+        }
+    }
+    // Back from a run: the board keeps each player's best, so sending it again is harmless.
+    if (survivor->IsReady() && HighScoreManager::Get() > 0) {
+        survivor->SubmitScore(HighScoreManager::Get());
+    }
+    return {survivor, popup, closeButton};
+}
+
+void BuildRedeemManager(engine::Engine& e) {
+    e.CreateObject("RedeemManager")->Add<RedeemManager>();
+}
+
+LeaderboardUi BuildOnlineServices(engine::Engine& e) {
+    LeaderboardUi ui = BuildLeaderboardUi(e);
+    BuildRedeemManager(e);
+    return ui;
+}
+
+}  // namespace scenes

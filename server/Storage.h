@@ -1,0 +1,31 @@
+/// Where parkour-cloud keeps players and boards. Every call is one transaction, so a request
+/// either happens whole or not at all; players are found by the digest of their token only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/cloud/wire/CloudMessages.h"
+
+namespace cloudserver {
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+    /// A new guest known by `tokenHash`; returns its player id.
+    virtual std::string CreatePlayer(const std::string& tokenHash) = 0;
+    virtual bool HasPlayer(const std::string& tokenHash) = 0;
+    /// nullopt when no player has this token.
+    virtual std::optional<std::string> SetName(const std::string& tokenHash,
+                                               const std::string& name) = 0;
+    /// Keeps the player's best on `board`; returns the player's entry, nullopt for no player.
+    virtual std::optional<engine::cloud::ScoreEntry> SubmitScore(const std::string& tokenHash,
+                                                                 const std::string& board,
+                                                                 double score) = 0;
+    /// Best first; equal scores in the order they were reached.
+    virtual std::vector<engine::cloud::ScoreEntry> TopScores(const std::string& board,
+                                                             int limit) = 0;
+};
+
+}  // namespace cloudserver

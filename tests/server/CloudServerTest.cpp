@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "engine/cloud/CloudServices.h"
+#include "engine/cloud/HttpBackend.h"
+#include "engine/core/Engine.h"
+#include "server/CloudServer.h"
+#include "server/SqliteStorage.h"
+#include "support/SceneTestContext.h"
+
+namespace cloud = engine::cloud;
+using engine::Task;
+
+namespace {
+
+/// A real parkour-cloud on an ephemeral loopback port for the length of one test.
+class LiveServer {
+public:
+    explicit LiveServer(cloudserver::ServerOptions options = {}) : storage(":memory:") {
+        options.host = "127.0.0.1";
+        options.log = [this](const std::string& line) {
+            std::lock_guard lock(mutex);
+            lines.push_back(line);
+        };
+        std::string error;
+        cloud::ParseRemoteConfigFile(R"({"redeem_codes": {"codes": [{"key": "A", "value": 5}]}})",
+                                     options.config, error);
+        server = std::make_unique<cloudserver::CloudServer>(options, storage);
+        port = server->BindAnyPort();
+        thread = std::thread([this] { server->Serve(); });
+        while (!server->IsRunning()) std::this_thread::yield();
+    }
+    ~LiveServer() {
+        server->Stop();
+        thread.join();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+    httplib::Client Client() const { return httplib::Client("127.0.0.1", port); }
+    std::vector<std::string> Lines() {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+    /// A new guest's token.
+    std::string Guest() {
+        auto res = Client().Post("/v1/auth/guest", "{}", "application/json");
+        cloud::GuestSignInResponse out;
+        std::string error;
+        EXPECT_TRUE(res && cloud::ParseGuestSignInResponse(res->body, out, error));
+        return out.token;
+    }
+
+    cloudserver::SqliteStorage storage;
+    std::unique_ptr<cloudserver::CloudServer> server;
+    int port = -1;
+
+private:
+    std::thread thread;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+httplib::Headers Bearer(const std::string& token) {
+    return {{"Authorization", "Bearer " + token}};
+}
+
+class CloudServerTest : public testsupport::SceneTestContext {
+protected:
+    template <class T>
+    const typename Task<T>::Value& Ok(const Task<T>& task) {
+        for (int i = 0; i < 100000 && !task.IsCompleted(); ++i) {
+            std::this_thread::yield();
+            Step();
+        }
+        EXPECT_TRUE(task.IsSucceeded()) << (task.IsFaulted() ? task.Error().message : "pending");
+        return task.Result();
+    }
+};
+
+TEST_F(CloudServerTest, TheGameTalksToTheServerEndToEnd) {
+    LiveServer live;
+    // Three other players first, so the top list has an order to get right.
+    for (double score : {50.0, 300.0, 120.0}) {
+        const std::string token = live.Guest();
+        live.Client().Put("/v1/players/me/name", Bearer(token),
+                          R"({"name":"P)" + std::to_string(static_cast<int>(score)) + R"("})",
+                          "application/json");
+        live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(token),
+                           cloud::ToJson(cloud::ScoreRequest{score}), "application/json");
+    }
+    auto& services = E().Get<cloud::CloudServices>();
+    services.SetBackend(cloud::HttpBackend::Create(E().Get<engine::AsyncService>(), live.Url()));
+    Ok(services.Initialize());
+    EXPECT_FALSE(services.IsSignedIn());
+    Ok(services.SignInAnonymously());
+    EXPECT_TRUE(services.IsSignedIn());
+    EXPECT_EQ(Ok(services.UpdatePlayerName(" 小明 ")), "小明");
+    EXPECT_EQ(Ok(services.AddScore("HighScore", 200.5)).rank, 2);
+
+    const cloud::ScoresPage page = Ok(services.GetScores("HighScore", 10));
+    ASSERT_EQ(page.results.size(), 4u);
+    const char* names[] = {"P300", "小明", "P120", "P50"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(page.results[i].rank, static_cast<int>(i) + 1);
+        EXPECT_EQ(page.results[i].name, names[i]);
+    }
+    EXPECT_EQ(page.results[1].score, 200.5);
+
+    services.FetchConfigs({}, {});
+    for (int i = 0; i < 100000 && services.GetString("redeem_codes").empty(); ++i) {
+        std::this_thread::yield();
+        Step();
+    }
+    EXPECT_EQ(services.GetString("redeem_codes"), R"({"codes":[{"key":"A","value":5}]})");
+
+    for (const std::string& line : live.Lines()) {
+        EXPECT_EQ(line.find("Bearer"), std::string::npos) << line;
+    }
+    EXPECT_GE(live.Lines().size(), 8u) << "one line per request";
+}
+
+TEST_F(CloudServerTest, BadRequestsGetA4xxWithAJsonError) {
+    LiveServer live;
+    const std::string token = live.Guest();
+    const std::string unknown(64, 'a');
+    const std::string big(5000, ' ');
+    struct Case {
+        const char* what;
+        const char* method;
+        std::string path;
+        std::string body;
+        std::string token;
+        int status;
+    } cases[] = {
+        {"body over 4 KiB", "POST", "/v1/leaderboards/HighScore/scores", big, token, 413},
+        {"not JSON", "POST", "/v1/leaderboards/HighScore/scores", "{score:", token, 400},
+        {"score too big", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":3e9})", token,
+         400},
+        {"score not a number", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":"1"})",
+         token, 400},
+        {"unknown board", "POST", "/v1/leaderboards/Other/scores", R"({"score":1})", token, 404},
+        {"no token", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":1})", "", 401},
+        {"unknown token", "POST", "/v1/leaderboards/HighScore/scores", R"({"score":1})", unknown,
+         401},
+        {"limit 0", "GET", "/v1/leaderboards/HighScore/scores?limit=0", "", "", 400},
+        {"limit 101", "GET", "/v1/leaderboards/HighScore/scores?limit=101", "", "", 400},
+        {"name too long", "PUT", "/v1/players/me/name", R"({"name":"ABCDEFGHIJKLM"})", token, 400},
+        {"name with a control", "PUT", "/v1/players/me/name", "{\"name\":\"a\\u0007b\"}", token,
+         400},
+        {"name not UTF-8", "PUT", "/v1/players/me/name", "{\"name\":\"\xC3\x28\"}", token, 400},
+        {"name, unknown token", "PUT", "/v1/players/me/name", R"({"name":"ok"})", unknown, 401},
+        {"no such endpoint", "GET", "/v1/admin", "", "", 404},
+    };
+    for (const Case& c : cases) {
+        httplib::Headers headers;
+        if (!c.token.empty()) headers = Bearer(c.token);
+        httplib::Client client = live.Client();
+        httplib::Result res =
+            std::string(c.method) == "GET" ? client.Get(c.path.c_str(), headers)
+            : std::string(c.method) == "PUT"
+                ? client.Put(c.path.c_str(), headers, c.body, "application/json")
+                : client.Post(c.path.c_str(), headers, c.body, "application/json");
+        ASSERT_TRUE(res) << c.what;
+        EXPECT_EQ(res->status, c.status) << c.what;
+        cloud::ErrorBody error;
+        std::string why;
+        EXPECT_TRUE(cloud::ParseErrorBody(res->body, error, why)) << c.what << ": " << res->body;
+    }
+    auto top = live.Client().Get("/v1/leaderboards/HighScore/scores");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->body, R"({"results":[]})") << "nothing bad was stored";
+}
+
+TEST_F(CloudServerTest, EachTokenIsRateLimited) {
+    cloudserver::ServerOptions options;
+    options.ratePerSecond = 0.01;
+    options.rateBurst = 3;
+    LiveServer live(options);
+    const std::string a = live.Guest();
+    const std::string b = live.Guest();
+    std::vector<int> statuses;
+    for (int i = 0; i < 4; ++i) {
+        auto res = live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(a),
+                                      R"({"score":1})", "application/json");
+        statuses.push_back(res ? res->status : -1);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429}));
+    auto other = live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(b),
+                                    R"({"score":1})", "application/json");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 200) << "another token has its own budget";
+}
+
+TEST_F(CloudServerTest, MangledBodiesNeverCrashTheApi) {
+    cloudserver::SqliteStorage storage(":memory:");
+    cloudserver::ServerOptions options;
+    options.rateBurst = 1e9;
+    cloudserver::CloudServer server(options, storage);
+    const std::string token = cloudserver::NewToken();
+    const std::string seeds[] = {R"({"score": 12.5})", R"({"name": "小明"})",
+                                 R"({"user": {"a": "b"}, "app": {}})", R"({"codes":[]})"};
+    const char* paths[] = {"/v1/leaderboards/HighScore/scores", "/v1/players/me/name", "/v1/config",
+                           "/v1/auth/guest"};
+    std::mt19937 rng(7);
+    for (int i = 0; i < 3000; ++i) {
+        std::string body = seeds[rng() % 4];
+        for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0; --edits) {
+            const size_t at = body.empty() ? 0 : rng() % body.size();
+            switch (rng() % 3) {
+                case 0:
+                    if (!body.empty()) body[at] = static_cast<char>(rng());
+                    break;
+                case 1:
+                    body.insert(at, 1, static_cast<char>(rng()));
+                    break;
+                default:
+                    body.erase(at, 1 + rng() % 3);
+            }
+        }
+        cloudserver::ApiRequest request{
+            i % 2 ? "POST" : "PUT", paths[rng() % 4], "", false, "Bearer " + token, body, "fuzz"};
+        const cloudserver::ApiReply reply = server.Handle(request);
+        EXPECT_TRUE(reply.status == 200 || (reply.status >= 400 && reply.status < 500))
+            << reply.status << " for " << body;
+    }
+}
+
+}  // namespace

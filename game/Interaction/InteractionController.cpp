@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiRect.h"
 #include "game/Interaction/CharacterSwitcher.h"
+#include "game/Interaction/LeaderboardManager.h"
 #include "game/Parkour/ShopManager.h"
 #include "game/scenes/BuildIndex.h"
 
@@ -164,10 +165,8 @@ void InteractionController::OpenLeaderboard() {
     engine::GameObject* panel = leaderboardPanel.Get();
     if (!panel) return;
     panel->SetActive(true);
-    // The leaderboard's keeper lives across loads and fills the rows when the scores arrive.
-    if (engine::GameObject* keeper = GetEngine().Find("LeaderboardManager")) {
-        keeper->SendMessage("FetchTopScores");
-    }
+    // The surviving leaderboard fills the rows when the scores arrive.
+    if (LeaderboardManager::Instance) LeaderboardManager::Instance->FetchTopScores();
 }
 
 void InteractionController::OpenShop() {

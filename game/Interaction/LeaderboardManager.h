@@ -27,9 +27,6 @@ public:
     /// The surviving manager; set by the manager itself at creation.
     static inline engine::Ref<LeaderboardManager> Instance;
 
-    /// The home menu may also ask by message: "FetchTopScores" on this object.
-    LeaderboardManager() { Receive("FetchTopScores", &LeaderboardManager::FetchTopScores); }
-
     engine::Ref<engine::InputField> nameInputField;
     std::vector<engine::Ref<engine::Label>> rankTexts =
         std::vector<engine::Ref<engine::Label>>(ROW_COUNT);

@@ -87,16 +87,8 @@ void CharacterSwitcher::Restore() {
 
 void CharacterSwitcher::OnFrame() {
     if (duplicate || isSwapping) return;
-    const engine::InputSystem& input = GetEngine().Get<engine::InputSystem>();
-    const engine::Mouse* mouse = input.GetMouse();
-    const engine::Touchscreen* touchscreen = input.GetTouchscreen();
-    const engine::Touchscreen::Touch* touch = touchscreen ? &touchscreen->Primary() : nullptr;
-    using engine::MouseButton;
-    const bool pressed =
-        (mouse && mouse->WentDown(MouseButton::Left)) || (touch && touch->wentDown);
-    const bool held = (mouse && mouse->IsDown(MouseButton::Left)) || (touch && touch->isDown);
-    const bool released = (mouse && mouse->WentUp(MouseButton::Left)) || (touch && touch->wentUp);
-    const engine::Vec2 position = HomePointerPosition(input);
+    const auto [pressed, held, released, position] =
+        HomePointer::Read(GetEngine().Get<engine::InputSystem>());
 
     if (pressed) {
         const engine::EventSystem* events = GetEngine().Find<engine::EventSystem>();

@@ -10,15 +10,23 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 
-engine::Vec2 HomePointerPosition(const engine::InputSystem& input) {
+HomePointer HomePointer::Read(const engine::InputSystem& input) {
+    using engine::MouseButton;
+    const engine::Mouse* mouse = input.GetMouse();
+    const engine::Touchscreen* touchscreen = input.GetTouchscreen();
+    const engine::Touchscreen::Touch* touch = touchscreen ? &touchscreen->Primary() : nullptr;
+    HomePointer p;
+    p.pressed = (mouse && mouse->WentDown(MouseButton::Left)) || (touch && touch->wentDown);
+    p.held = (mouse && mouse->IsDown(MouseButton::Left)) || (touch && touch->isDown);
+    p.released = (mouse && mouse->WentUp(MouseButton::Left)) || (touch && touch->wentUp);
     // Both devices may be present: a touch that is idle this frame would otherwise hide
     // where the mouse really is.
-    if (const engine::Touchscreen* touchscreen = input.GetTouchscreen()) {
-        const engine::Touchscreen::Touch& t = touchscreen->Primary();
-        if (t.isDown || t.wentDown || t.wentUp || !input.GetMouse()) return t.position;
+    if (touch && (touch->isDown || touch->wentDown || touch->wentUp || !mouse)) {
+        p.position = touch->position;
+    } else if (mouse) {
+        p.position = mouse->Position();
     }
-    if (const engine::Mouse* mouse = input.GetMouse()) return mouse->Position();
-    return {0, 0};
+    return p;
 }
 
 namespace {
@@ -38,16 +46,8 @@ void MouseClickAtInterface::OnCreated() {
 }
 
 void MouseClickAtInterface::OnFrame() {
-    const engine::InputSystem& input = GetEngine().Get<engine::InputSystem>();
-    const engine::Mouse* mouse = input.GetMouse();
-    const engine::Touchscreen* touchscreen = input.GetTouchscreen();
-    const engine::Touchscreen::Touch* touch = touchscreen ? &touchscreen->Primary() : nullptr;
-    using engine::MouseButton;
-    const bool pressed =
-        (mouse && mouse->WentDown(MouseButton::Left)) || (touch && touch->wentDown);
-    const bool held = (mouse && mouse->IsDown(MouseButton::Left)) || (touch && touch->isDown);
-    const bool released = (mouse && mouse->WentUp(MouseButton::Left)) || (touch && touch->wentUp);
-    const engine::Vec2 position = HomePointerPosition(input);
+    const auto [pressed, held, released, position] =
+        HomePointer::Read(GetEngine().Get<engine::InputSystem>());
 
     if (pressed) {
         clickDownPos = position;

@@ -53,6 +53,11 @@ private:
     bool clickIsDown = false;
 };
 
-/// Where the pointer is: the primary touch while it is in use this frame, else the mouse,
-/// else the origin. Shared by the home components that read taps and swipes.
-engine::Vec2 HomePointerPosition(const engine::InputSystem& input);
+/// This frame's pointer as the home components that read taps and swipes see it: the left
+/// mouse button or the primary touch, at the touch while it is in use, else at the mouse.
+struct HomePointer {
+    bool pressed = false, held = false, released = false;
+    engine::Vec2 position;
+
+    static HomePointer Read(const engine::InputSystem& input);
+};

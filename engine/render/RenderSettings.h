@@ -25,6 +25,9 @@ public:
     /// The direction the sunlight travels (need not be unit length).
     Vec3 sunDirection{-0.3f, -1, 0.4f};
     Color sunColor{1, 1, 1, 1};
+    /// Samples per pixel for smooth edges (multisampling); below 2 turns it off. Drivers
+    /// that offer fewer get their most.
+    int antiAliasing = 4;
 
     /// Tells the renderer the sky or lights changed in a way it should re-read.
     void RefreshEnvironment() { ++refreshCount; }

@@ -99,6 +99,7 @@ GlRenderBackend::~GlRenderBackend() {
         meshProgram.Abandon();
         skyProgram.Abandon();
         screen.Abandon();
+        target.Abandon();
         meshes.Abandon();
         if (ui) ui->Abandon();
         return;
@@ -122,11 +123,13 @@ void GlRenderBackend::Render(Engine& engine) {
     engine.screen.height = height;
     float aspect = static_cast<float>(width) / static_cast<float>(height);
 
+    const Renderer* renderer = engine.Find<Renderer>();
+    const RenderSettings& settings = engine.Get<RenderSettings>();
+    target.Begin(width, height, settings.antiAliasing, es);
+    stats.samples = target.Samples();
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    const Renderer* renderer = engine.Find<Renderer>();
-    const RenderSettings& settings = engine.Get<RenderSettings>();
     const Camera* camera = Camera::Main(engine);
     Color clear = camera ? camera->background : Color{0, 0, 0, 1};
     glClearColor(clear.r, clear.g, clear.b, 1);
@@ -146,6 +149,7 @@ void GlRenderBackend::Render(Engine& engine) {
     if (overlay) overlay(screen, engine);
     screen.End();
     stats.drawCalls += screen.DrawCalls();
+    target.Resolve();
 
     if (++framesDrawn % SWEEP_INTERVAL == 0) meshes.Sweep();
 }

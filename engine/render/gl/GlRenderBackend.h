@@ -8,10 +8,11 @@
 /// cubes. Renderers whose bounds lie outside the view are skipped. Without a main camera
 /// only the UI is drawn, over black.
 ///
-/// Each Render also copies the drawable size into engine.screen, so UI layout follows the
-/// window. The frame stays in the back buffer: take screenshots after Render and before
-/// Window::Swap. Drop the backend before its window; if the window goes first the backend
-/// draws and frees nothing (the context took its GPU objects along).
+/// Frames are drawn multisampled (RenderSettings::antiAliasing) and resolved into the back
+/// buffer at the end of Render. Each Render also copies the drawable size into
+/// engine.screen, so UI layout follows the window. The frame stays in the back buffer: take
+/// screenshots after Render and before Window::Swap. Drop the backend before its window; if the
+/// window goes first the backend draws and frees nothing (the context took its GPU objects along).
 #pragma once
 
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "engine/render/gl/GlInstance.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlSceneTarget.h"
 #include "engine/render/gl/GlScreenBatch.h"
 
 namespace engine {
@@ -46,6 +48,8 @@ public:
         int particles = 0;
         /// Renderers left out because their bounds were outside the view.
         int culled = 0;
+        /// Samples per pixel the frame was drawn with; 0 when straight into the back buffer.
+        int samples = 0;
     };
 
     /// Builds the programs on `window`'s context (which must be current). nullptr with an
@@ -99,6 +103,7 @@ private:
     } meshUniforms;
     GlProgram skyProgram;
     GlScreenBatch screen;
+    GlSceneTarget target;
     std::unique_ptr<GlUiPass> ui;
     GlMeshCache meshes;
     GLuint instanceBuffer = 0;

@@ -1,8 +1,10 @@
 /// Scene-wide look: sky, ambient light and the sun.
 ///
-/// The sky material paints a vertical gradient: "_Color" (else "_BaseColor") at the top of
-/// the screen, fading to "_HorizonColor" at the bottom (no "_HorizonColor": one flat colour).
-/// With no sky the main camera's background colour clears the screen. The GL backend reads
+/// The sky material paints a gradient: "_HorizonColor" at and below the horizon, rising to
+/// "_Color" (else "_BaseColor") at the top of the screen (no "_HorizonColor": one flat
+/// colour). With no sky the main camera's background colour clears the screen. Fog fades
+/// distant surfaces into one colour; give it the sky's horizon colour and what the far
+/// plane cuts off fades into the sky instead of popping in. The GL backend reads
 /// all of this every frame; RefreshEnvironment is for anything that caches it.
 #pragma once
 
@@ -28,6 +30,15 @@ public:
     /// Samples per pixel for smooth edges (multisampling); below 2 turns it off. Drivers
     /// that offer fewer get their most.
     int antiAliasing = 4;
+
+    /// Distance fog, in world units from the eye: surfaces keep their colour up to `start`
+    /// and have turned wholly into `color` at `end`. Off while end <= start.
+    struct Fog {
+        Color color{0.8f, 0.85f, 0.9f, 1};
+        float start = 0;
+        float end = 0;
+    };
+    Fog fog;
 
     /// Tells the renderer the sky or lights changed in a way it should re-read.
     void RefreshEnvironment() { ++refreshCount; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -84,9 +85,14 @@ bool GlRenderBackend::Init(std::string& error) {
         return false;
     }
     if (!screen.Init(es, error)) return false;
-    meshUniforms = {meshProgram.Uniform("uViewProjection"), meshProgram.Uniform("uToSun"),
-                    meshProgram.Uniform("uSunColor"), meshProgram.Uniform("uAmbient"),
-                    meshProgram.Uniform("uLit")};
+    meshUniforms = {meshProgram.Uniform("uViewProjection"),
+                    meshProgram.Uniform("uToSun"),
+                    meshProgram.Uniform("uSunColor"),
+                    meshProgram.Uniform("uAmbient"),
+                    meshProgram.Uniform("uLit"),
+                    meshProgram.Uniform("uEye"),
+                    meshProgram.Uniform("uFogColor"),
+                    meshProgram.Uniform("uFog")};
     glGenBuffers(1, &instanceBuffer);
     // Core profiles draw nothing without a vertex array bound, even one with no buffers.
     glGenVertexArrays(1, &emptyVao);
@@ -136,12 +142,18 @@ void GlRenderBackend::Render(Engine& engine) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
-        if (settings.sky) DrawSky(settings);
         if (renderer) {
             CollectScene(*renderer, *camera, aspect);
             CollectParticles(*renderer);
-            DrawMeshes(*camera, settings, aspect);
+            UploadInstances();
+            UseMeshProgram(*camera, settings, aspect);
+            DrawOpaque();
         }
+        // After the opaque meshes, so it only fills what they left uncovered.
+        if (settings.sky) DrawSky(settings, *camera, aspect);
+        if (renderer) DrawBlended();
+        glBindVertexArray(0);
+        glFrontFace(GL_CCW);
     }
 
     screen.Begin(width, height);
@@ -154,21 +166,34 @@ void GlRenderBackend::Render(Engine& engine) {
     if (++framesDrawn % SWEEP_INTERVAL == 0) meshes.Sweep();
 }
 
-void GlRenderBackend::DrawSky(const RenderSettings& settings) {
+void GlRenderBackend::DrawSky(const RenderSettings& settings, const Camera& camera, float aspect) {
     const Material& sky = *settings.sky;
     Color top = sky.HasColor(Material::COLOR) ? sky.GetColor(Material::COLOR) : sky.DrawColor();
     Color horizon = sky.HasColor(RenderSettings::HORIZON_COLOR)
                         ? sky.GetColor(RenderSettings::HORIZON_COLOR)
                         : top;
-    glDisable(GL_DEPTH_TEST);
+    const Transform& eye = camera.Xform();
+    const float tanY = std::tan(camera.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+    const Vec3 forward = eye.Forward(), up = eye.Up() * tanY, right = eye.Right() * (tanY * aspect);
+    // A camera looking down past its top edge sees no sky above the horizon; keep the divide
+    // finite there.
+    const float topSine = std::max((forward + up).Normalized().y, 0.02f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     skyProgram.Use();
     glUniform4f(skyProgram.Uniform("uTop"), top.r, top.g, top.b, 1);
     glUniform4f(skyProgram.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b, 1);
+    glUniform3f(skyProgram.Uniform("uForward"), forward.x, forward.y, forward.z);
+    glUniform3f(skyProgram.Uniform("uRight"), right.x, right.y, right.z);
+    glUniform3f(skyProgram.Uniform("uUp"), up.x, up.y, up.z);
+    glUniform1f(skyProgram.Uniform("uTopSine"), topSine);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camera, float aspect) {
@@ -249,29 +274,45 @@ void GlRenderBackend::CollectParticles(const Renderer& renderer) {
     stats.particles = static_cast<int>(count);
 }
 
-void GlRenderBackend::DrawMeshes(const Camera& camera, const RenderSettings& settings,
-                                 float aspect) {
-    if (instances.empty()) return;
+void GlRenderBackend::UploadInstances() {
     stats.instances = static_cast<int>(instances.size());
+    if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(GlInstance)),
                  instances.data(), GL_STREAM_DRAW);
+}
 
+void GlRenderBackend::UseMeshProgram(const Camera& camera, const RenderSettings& settings,
+                                     float aspect) {
     Mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
     Vec3 toSun = (-settings.sunDirection).Normalized();
+    Vec3 eye = camera.Xform().Position();
+    const RenderSettings::Fog& fog = settings.fog;
+    const bool fogged = fog.end > fog.start;
     meshProgram.Use();
     glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, viewProjection.m);
     glUniform3f(meshUniforms.toSun, toSun.x, toSun.y, toSun.z);
     glUniform3f(meshUniforms.sunColor, settings.sunColor.r, settings.sunColor.g,
                 settings.sunColor.b);
     glUniform3f(meshUniforms.ambient, settings.ambient.r, settings.ambient.g, settings.ambient.b);
+    glUniform3f(meshUniforms.eye, eye.x, eye.y, eye.z);
+    glUniform3f(meshUniforms.fogColor, fog.color.r, fog.color.g, fog.color.b);
+    glUniform2f(meshUniforms.fog, fogged ? fog.start : 0, fogged ? 1 / (fog.end - fog.start) : 0);
+}
 
+void GlRenderBackend::DrawOpaque() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     Submit(opaqueDraws, 1);
+}
 
+void GlRenderBackend::DrawBlended() {
+    if (blendedDraws.empty() && particleDraws.empty()) return;
+    meshProgram.Use();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -279,8 +320,6 @@ void GlRenderBackend::DrawMeshes(const Camera& camera, const RenderSettings& set
     Submit(particleDraws, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glFrontFace(GL_CCW);
-    glBindVertexArray(0);
 }
 
 void GlRenderBackend::Submit(const std::vector<Draw>& draws, float lit) {

@@ -1,7 +1,9 @@
 /// Draws the loaded scenes with OpenGL (3.3 core, or ES 3.0 with the same shader bodies):
-/// the sky, every enabled mesh renderer seen by the main camera, particles, then the UI.
+/// every enabled mesh renderer seen by the main camera, the sky behind them, particles, then
+/// the UI.
 ///
-/// Lighting is one directional sun plus ambient from RenderSettings. A renderer draws with
+/// Lighting is one directional sun plus ambient from RenderSettings, and distant surfaces fade
+/// into its fog. A renderer draws with
 /// its first draw material's colour ("_BaseColor", else "_Color", else white); opaque ones
 /// go first, grouped by mesh into instanced draws, then transparent ones back to front with
 /// blending (still instanced where neighbours share a mesh), then particles as small unlit
@@ -88,10 +90,13 @@ private:
         GlInstance instance;
     };
 
-    void DrawSky(const RenderSettings& settings);
+    void DrawSky(const RenderSettings& settings, const Camera& camera, float aspect);
     void CollectScene(const Renderer& renderer, const Camera& camera, float aspect);
     void CollectParticles(const Renderer& renderer);
-    void DrawMeshes(const Camera& camera, const RenderSettings& settings, float aspect);
+    void UploadInstances();
+    void UseMeshProgram(const Camera& camera, const RenderSettings& settings, float aspect);
+    void DrawOpaque();
+    void DrawBlended();
     void Submit(const std::vector<Draw>& draws, float lit);
 
     Window* window;
@@ -100,6 +105,7 @@ private:
     GlProgram meshProgram;
     struct {
         GLint viewProjection = -1, toSun = -1, sunColor = -1, ambient = -1, lit = -1;
+        GLint eye = -1, fogColor = -1, fog = -1;
     } meshUniforms;
     GlProgram skyProgram;
     GlScreenBatch screen;

@@ -11,44 +11,61 @@ layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
-    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
+    vWorld = world.xyz;
 }
 )";
 
 const char* const MESH_FRAGMENT = R"(
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vWorld;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uLit;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+// Start distance and 1 / (end - start); zero turns fog off.
+uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient + uSunColor * max(dot(n, uToSun), 0.0);
-    fragColor = vec4(vColor.rgb * mix(vec3(1.0), light, uLit), vColor.a);
+    vec3 color = vColor.rgb * mix(vec3(1.0), light, uLit);
+    float fog = smoothstep(0.0, 1.0, (distance(vWorld, uEye) - uFog.x) * uFog.y);
+    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }
 )";
 
 const char* const SKY_VERTEX = R"(
-out float vHeight;
+// The view ray through the screen's centre and the steps to its right and top edges.
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vRay;
 void main() {
     vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vHeight = corner.y * 0.5 + 0.5;
+    vRay = uForward + corner.x * uRight + corner.y * uUp;
     gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
 const char* const SKY_FRAGMENT = R"(
-in float vHeight;
+in vec3 vRay;
 uniform vec4 uTop;
 uniform vec4 uHorizon;
+// How far up (sine of the elevation) the top edge of the screen looks.
+uniform float uTopSine;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(uHorizon.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0);
+    float t = clamp(normalize(vRay).y / uTopSine, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon.rgb, uTop.rgb, t), 1.0);
 }
 )";
 

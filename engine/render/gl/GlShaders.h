@@ -5,11 +5,14 @@
 namespace engine::glshaders {
 
 /// Instanced meshes: per-vertex position and normal, per-instance model matrix, normal
-/// matrix and colour; lit by one directional light plus ambient, or unlit.
+/// matrix and colour; lit by one directional light plus ambient, or unlit; faded into the
+/// fog colour with distance from the eye.
 extern const char* const MESH_VERTEX;
 extern const char* const MESH_FRAGMENT;
 
-/// A full-screen vertical gradient drawn from gl_VertexID alone (no vertex buffer).
+/// A full-screen gradient drawn from gl_VertexID alone (no vertex buffer): the horizon colour
+/// at and below the horizon, the top colour at the top of the screen. Drawn at the far
+/// plane, so only where nothing else is.
 extern const char* const SKY_VERTEX;
 extern const char* const SKY_FRAGMENT;
 

@@ -1,4 +1,4 @@
-// How frames look beyond plain shapes: smooth edges.
+// How frames look beyond plain shapes: smooth edges, fog.
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -43,6 +43,45 @@ TEST_F(GlOffscreenLookTest, MultisamplingBlendsEdgePixelsAndOffLeavesThemHard) {
             EXPECT_LT(partial, 10);
         }
     }
+}
+
+TEST_F(GlOffscreenLookTest, FogTurnsDistantSurfacesIntoTheFogColour) {
+    engine::Camera* camera = MakeCamera();
+    camera->background = {0, 0, 0, 1};
+    Settings().fog = {{0, 1, 0, 1}, 10, 20};
+    struct Placed {
+        const char* what;
+        engine::Vec3 at;
+        float size;
+    };
+    // Front faces 5.5, 14 and 33 units from the eye: before, inside and past the fog range.
+    const Placed cubes[] = {
+        {"near", {-1.5f, -1, 0}, 1}, {"middle", {0, 3, 9}, 2}, {"far", {6, 8, 30}, 6}};
+    for (const Placed& c : cubes) {
+        Cube(c.at, {1, 0, 0, 1})->transform.SetLocalScale({c.size, c.size, c.size});
+    }
+    auto pixelOf = [&](const Picture& pic, engine::Vec3 at) {
+        engine::Vec3 p = camera->WorldToScreenPoint(at, WIDTH, HEIGHT);
+        return pic.At(static_cast<int>(p.x), HEIGHT - 1 - static_cast<int>(p.y));
+    };
+
+    Picture pic = Shoot();
+    Picture::Pixel near = pixelOf(pic, cubes[0].at);
+    Picture::Pixel middle = pixelOf(pic, cubes[1].at);
+    Picture::Pixel far = pixelOf(pic, cubes[2].at);
+    EXPECT_GT(near.r, 150);
+    EXPECT_LT(near.g, 5);
+    EXPECT_GT(middle.r, 60);
+    EXPECT_GT(middle.g, 60);
+    EXPECT_LT(middle.r, 180);
+    EXPECT_LT(middle.g, 180);
+    EXPECT_LT(far.r, 4);
+    EXPECT_GT(far.g, 250);
+
+    Settings().fog.end = Settings().fog.start;  // off
+    pic = Shoot();
+    EXPECT_EQ(pixelOf(pic, cubes[2].at).g, 0);
+    EXPECT_GT(pixelOf(pic, cubes[2].at).r, 150);
 }
 
 }  // namespace

@@ -135,22 +135,31 @@ TEST_F(GlOffscreenTest, ManySameMeshRenderersShareOneInstancedDraw) {
 }
 
 TEST_F(GlOffscreenTest, SkyGradientRunsFromHorizonUpToTheTop) {
-    MakeCamera();
+    engine::Camera* camera = MakeCamera();
     auto sky = std::make_shared<Material>("Sky");
     sky->SetColor(Material::COLOR, {0, 0, 1, 1});
     sky->SetColor(engine::RenderSettings::HORIZON_COLOR, {1, 0.5f, 0, 1});
     E().Get<engine::RenderSettings>().sky = sky;
 
+    // A level camera with a 60 degree view: the horizon runs across the middle.
     Picture pic = Shoot();
     Picture::Pixel top = pic.At(WIDTH / 2, 0);
-    Picture::Pixel bottom = pic.At(WIDTH / 2, HEIGHT - 1);
-    Picture::Pixel middle = pic.At(WIDTH / 2, HEIGHT / 2);
     EXPECT_GT(top.b, 240);
     EXPECT_LT(top.r, 10);
-    EXPECT_GT(bottom.r, 240);
-    EXPECT_LT(bottom.b, 10);
-    EXPECT_NEAR(middle.r, 128, 6);
-    EXPECT_NEAR(middle.b, 128, 6);
+    for (int y : {HEIGHT / 2 + 2, HEIGHT - 1}) {
+        EXPECT_TRUE(Near(pic.At(WIDTH / 2, y), {1, 0.5f, 0, 1})) << "below the horizon, row " << y;
+    }
+    // Halfway up the upper half the view rises 16.1 degrees of the top edge's 30: the sines
+    // give 0.555 of the way to the top colour.
+    Picture::Pixel between = pic.At(WIDTH / 2, HEIGHT / 4);
+    EXPECT_NEAR(between.r, 113, 6);
+    EXPECT_NEAR(between.b, 141, 6);
+
+    // Looking 10 degrees down lifts the horizon to a third of the way up the upper half.
+    camera->Owner().transform.SetEuler({10, 0, 0});
+    pic = Shoot();
+    EXPECT_TRUE(Near(pic.At(WIDTH / 2, HEIGHT / 2 - 60), {1, 0.5f, 0, 1}));
+    EXPECT_GT(pic.At(WIDTH / 2, HEIGHT / 2 - 100).b, 20);
 }
 
 TEST_F(GlOffscreenTest, ParticlesShowUpAsSmallSquares) {

@@ -213,7 +213,8 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
         const auto& materials = r->DrawMaterials();
         const Material* material = materials.empty() ? nullptr : materials[0].get();
         Color color = material ? material->DrawColor() : Color{};
-        bool transparent = material && material->transparent;
+        // A fadeable material at full alpha draws with the opaque ones.
+        bool transparent = material && material->transparent && color.a < 1;
         if (!transparent) {
             color.a = 1;
         } else if (color.a <= 0) {
@@ -313,10 +314,19 @@ void GlRenderBackend::DrawBlended() {
     meshProgram.Use();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
+    // Depth first, so a faded character made of several parts shows only its nearest
+    // surface rather than its far side through its near side.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    Submit(blendedDraws, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     Submit(blendedDraws, 1);
+    glDepthFunc(GL_LESS);
     Submit(particleDraws, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

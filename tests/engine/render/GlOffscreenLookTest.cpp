@@ -1,4 +1,4 @@
-// How frames look beyond plain shapes: smooth edges, fog.
+// How frames look beyond plain shapes: smooth edges, fog, cleanly faded meshes.
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -82,6 +82,26 @@ TEST_F(GlOffscreenLookTest, FogTurnsDistantSurfacesIntoTheFogColour) {
     pic = Shoot();
     EXPECT_EQ(pixelOf(pic, cubes[2].at).g, 0);
     EXPECT_GT(pixelOf(pic, cubes[2].at).r, 150);
+}
+
+TEST_F(GlOffscreenLookTest, FadedMeshesShowOnlyTheirNearestSurface) {
+    MakeCamera()->background = {0, 0, 0, 1};
+    // Two parts of one half-faded figure: a red one in front of a larger blue one.
+    Cube({0, 0, 0}, {1, 0, 0, 0.5f}, true);
+    Cube({0, 0, 2}, {0, 0, 1, 0.5f}, true)->transform.SetLocalScale({3, 3, 3});
+    // The same material at full alpha is solid.
+    Cube({0, 2.6f, 0}, {0, 1, 0, 1}, true);
+
+    Picture pic = Shoot();
+    Picture::Pixel front = pic.At(WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(front.r, 60);
+    EXPECT_LT(front.b, 4) << "the blue part behind does not show through the red one";
+    Picture::Pixel beside = pic.At(WIDTH / 2 + 40, HEIGHT / 2);
+    EXPECT_GT(beside.b, 40) << "where it is nearest, the blue part blends in";
+    EXPECT_LT(beside.b, 140);
+    EXPECT_EQ(backend->LastFrame().transparent, 2);
+    auto solid = engine::Camera::Main(E())->WorldToScreenPoint({0, 2.6f, 0}, WIDTH, HEIGHT);
+    EXPECT_GT(pic.At(static_cast<int>(solid.x), HEIGHT - 1 - static_cast<int>(solid.y)).g, 150);
 }
 
 }  // namespace

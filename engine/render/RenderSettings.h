@@ -40,6 +40,12 @@ public:
     };
     Fog fog;
 
+    /// Sun shadows on whatever lies within this distance of the eye (0 or less: none); they
+    /// fade out over the last quarter of it.
+    float shadowDistance = 40;
+    /// Texels along each side of the shadow map: sharper shadows for more drawing.
+    int shadowMapSize = 1024;
+
     /// Tells the renderer the sky or lights changed in a way it should re-read.
     void RefreshEnvironment() { ++refreshCount; }
     int EnvironmentRefreshCount() const { return refreshCount; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/gl/GlShaders.h"
 #include "engine/render/gl/GlUiPass.h"
 #include "engine/render/gl/Window.h"
@@ -20,48 +22,11 @@
 namespace engine {
 
 namespace {
-
 // Unused GPU copies of meshes are freed this often (in frames).
 constexpr long long SWEEP_INTERVAL = 600;
 
-/// The six planes of the view volume, each (normal, offset) with the inside positive.
-struct Frustum {
-    float planes[6][4];
-
-    explicit Frustum(const Mat4& viewProjection) {
-        // Rows of the clip matrix: w +- x, w +- y, w +- z are the planes.
-        for (int i = 0; i < 6; ++i) {
-            int row = i / 2;
-            float sign = i % 2 == 0 ? 1.0f : -1.0f;
-            float len = 0;
-            for (int c = 0; c < 4; ++c) {
-                planes[i][c] = viewProjection.At(3, c) + sign * viewProjection.At(row, c);
-            }
-            len = std::sqrt(planes[i][0] * planes[i][0] + planes[i][1] * planes[i][1] +
-                            planes[i][2] * planes[i][2]);
-            if (len > 0) {
-                for (float& v : planes[i]) v /= len;
-            }
-        }
-    }
-
-    bool SphereOutside(Vec3 centre, float radius) const {
-        for (const auto& p : planes) {
-            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return true;
-        }
-        return false;
-    }
-};
-
-float MaxAxisScale(const Mat4& m) {
-    float best = 0;
-    for (int c = 0; c < 3; ++c) {
-        Vec3 axis{m.At(0, c), m.At(1, c), m.At(2, c)};
-        best = std::max(best, axis.Length());
-    }
-    return best;
-}
-
+// Shadows fade out over the last part of their distance rather than stopping at an edge.
+constexpr float SHADOW_FADE_SHARE = 0.25f;
 }  // namespace
 
 GlRenderBackend::GlRenderBackend(Window& window)
@@ -85,6 +50,7 @@ bool GlRenderBackend::Init(std::string& error) {
         return false;
     }
     if (!screen.Init(es, error)) return false;
+    if (!shadowMap.Init(es, error)) return false;
     meshUniforms = {meshProgram.Uniform("uViewProjection"),
                     meshProgram.Uniform("uToSun"),
                     meshProgram.Uniform("uSunColor"),
@@ -92,7 +58,12 @@ bool GlRenderBackend::Init(std::string& error) {
                     meshProgram.Uniform("uLit"),
                     meshProgram.Uniform("uEye"),
                     meshProgram.Uniform("uFogColor"),
-                    meshProgram.Uniform("uFog")};
+                    meshProgram.Uniform("uFog"),
+                    meshProgram.Uniform("uShadowMatrix"),
+                    meshProgram.Uniform("uShadowOffset"),
+                    meshProgram.Uniform("uShadowMap"),
+                    meshProgram.Uniform("uShadowTexel"),
+                    meshProgram.Uniform("uShadowFade")};
     glGenBuffers(1, &instanceBuffer);
     // Core profiles draw nothing without a vertex array bound, even one with no buffers.
     glGenVertexArrays(1, &emptyVao);
@@ -106,6 +77,7 @@ GlRenderBackend::~GlRenderBackend() {
         skyProgram.Abandon();
         screen.Abandon();
         target.Abandon();
+        shadowMap.Abandon();
         meshes.Abandon();
         if (ui) ui->Abandon();
         return;
@@ -131,22 +103,33 @@ void GlRenderBackend::Render(Engine& engine) {
 
     const Renderer* renderer = engine.Find<Renderer>();
     const RenderSettings& settings = engine.Get<RenderSettings>();
+    const Camera* camera = Camera::Main(engine);
+    glDisable(GL_BLEND);
+    std::optional<ShadowFit> shadow;
+    if (camera && renderer) {
+        const int mapSize = std::clamp(settings.shadowMapSize, 16, 4096);
+        if (settings.shadowDistance > 0) {
+            shadow = ShadowFit::Around(*camera, aspect, settings.sunDirection,
+                                       settings.shadowDistance, mapSize);
+        }
+        CollectScene(*renderer, *camera, aspect, shadow ? &*shadow : nullptr);
+        CollectParticles(*renderer);
+        UploadInstances();
+        if (shadow) DrawShadowMap(*shadow, mapSize);
+    }
+
     target.Begin(width, height, settings.antiAliasing, es);
     stats.samples = target.Samples();
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    const Camera* camera = Camera::Main(engine);
     Color clear = camera ? camera->background : Color{0, 0, 0, 1};
     glClearColor(clear.r, clear.g, clear.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
         if (renderer) {
-            CollectScene(*renderer, *camera, aspect);
-            CollectParticles(*renderer);
-            UploadInstances();
             UseMeshProgram(*camera, settings, aspect);
+            UseShadow(shadow ? &*shadow : nullptr, settings);
             DrawOpaque();
         }
         // After the opaque meshes, so it only fills what they left uncovered.
@@ -196,87 +179,8 @@ void GlRenderBackend::DrawSky(const RenderSettings& settings, const Camera& came
     glDepthFunc(GL_LESS);
 }
 
-void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camera, float aspect) {
-    instances.clear();
-    opaqueDraws.clear();
-    blendedDraws.clear();
-    blended.clear();
-    groups.clear();
-    groupOf[0].clear();
-    groupOf[1].clear();
-
-    const Vec3 eye = camera.Xform().Position();
-    const Vec3 forward = camera.Xform().Forward();
-    const Frustum frustum(camera.ProjectionMatrix(aspect) * camera.ViewMatrix());
-    for (const MeshRenderer* r : renderer.MeshRenderers()) {
-        if (!r->mesh) continue;
-        const auto& materials = r->DrawMaterials();
-        const Material* material = materials.empty() ? nullptr : materials[0].get();
-        Color color = material ? material->DrawColor() : Color{};
-        // A fadeable material at full alpha draws with the opaque ones.
-        bool transparent = material && material->transparent && color.a < 1;
-        if (!transparent) {
-            color.a = 1;
-        } else if (color.a <= 0) {
-            continue;
-        }
-        Mat4 model = Mat4::ObjectToWorld(r->Xform());
-        const Bounds& local = r->mesh->bounds;
-        Vec3 centre = model.MultiplyPoint3x4(local.Center());
-        if (frustum.SphereOutside(centre, local.Extents().Length() * MaxAxisScale(model))) {
-            ++stats.culled;
-            continue;
-        }
-        bool mirrored = model.Determinant3x3() < 0;
-        if (transparent) {
-            blended.push_back(
-                {(centre - eye).Dot(forward), &r->mesh, mirrored, GlInstance::Make(model, color)});
-            continue;
-        }
-        auto [it, added] = groupOf[mirrored].try_emplace(r->mesh.get(), groups.size());
-        if (added) groups.push_back({&r->mesh, mirrored, {}});
-        groups[it->second].items.push_back(GlInstance::Make(model, color));
-    }
-
-    for (const Group& g : groups) {
-        opaqueDraws.push_back({g.mesh, g.mirrored, instances.size(), g.items.size()});
-        instances.insert(instances.end(), g.items.begin(), g.items.end());
-    }
-    // Far to near; the stable sort keeps equal depths in enable order frame after frame.
-    std::stable_sort(blended.begin(), blended.end(),
-                     [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
-    for (const Blended& b : blended) {
-        Draw* last = blendedDraws.empty() ? nullptr : &blendedDraws.back();
-        if (last && last->mesh->get() == b.mesh->get() && last->mirrored == b.mirrored) {
-            ++last->count;
-        } else {
-            blendedDraws.push_back({b.mesh, b.mirrored, instances.size(), 1});
-        }
-        instances.push_back(b.instance);
-    }
-    stats.transparent = static_cast<int>(blended.size());
-}
-
-void GlRenderBackend::CollectParticles(const Renderer& renderer) {
-    particleDraws.clear();
-    static const std::shared_ptr<Mesh> cube = Mesh::Cube();
-    size_t first = instances.size();
-    for (const ParticleSystem* system : renderer.ParticleSystems()) {
-        for (const ParticleSystem::Particle& p : system->Particles()) {
-            float size = system->SizeOf(p);
-            Color color = system->ColorOf(p);
-            if (size <= 0 || color.a <= 0) continue;
-            instances.push_back(GlInstance::Make(
-                Mat4::Trs(p.position, Quat::Identity(), {size, size, size}), color));
-        }
-    }
-    size_t count = instances.size() - first;
-    if (count > 0) particleDraws.push_back({&cube, false, first, count});
-    stats.particles = static_cast<int>(count);
-}
-
 void GlRenderBackend::UploadInstances() {
-    stats.instances = static_cast<int>(instances.size());
+    stats.instances = static_cast<int>(instances.size()) - stats.shadowCasters;
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(GlInstance)),
@@ -332,8 +236,43 @@ void GlRenderBackend::DrawBlended() {
     glDisable(GL_BLEND);
 }
 
+void GlRenderBackend::DrawShadowMap(const ShadowFit& fit, int size) {
+    if (casterDraws.empty()) return;
+    shadowMap.Begin(size, fit.viewProjection);
+    const int sceneDraws = stats.drawCalls;
+    SubmitDraws(casterDraws);
+    stats.shadowDrawCalls = stats.drawCalls - sceneDraws;
+    stats.drawCalls = sceneDraws;
+    shadowMap.End();
+}
+
+void GlRenderBackend::UseShadow(const ShadowFit* fit, const RenderSettings& settings) {
+    // The map always sits on unit 1; unit 0 is the UI's.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap.Texture());
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(meshUniforms.shadowMap, 1);
+    if (!fit || casterDraws.empty()) {
+        glUniform1f(meshUniforms.shadowTexel, 0);
+        return;
+    }
+    // Clip space to texture space: x, y and depth from -1..1 to 0..1.
+    Mat4 toTexture = Mat4::Translation({0.5f, 0.5f, 0.5f}) * Mat4::Scale({0.5f, 0.5f, 0.5f});
+    Mat4 matrix = toTexture * fit->viewProjection;
+    const float texelWorld = 2 * fit->radius / static_cast<float>(shadowMap.Size());
+    const float fadeLength = settings.shadowDistance * SHADOW_FADE_SHARE;
+    glUniformMatrix4fv(meshUniforms.shadowMatrix, 1, GL_FALSE, matrix.m);
+    glUniform1f(meshUniforms.shadowOffset, 1.5f * texelWorld);
+    glUniform1f(meshUniforms.shadowTexel, 1.0f / static_cast<float>(shadowMap.Size()));
+    glUniform2f(meshUniforms.shadowFade, settings.shadowDistance - fadeLength, 1 / fadeLength);
+}
+
 void GlRenderBackend::Submit(const std::vector<Draw>& draws, float lit) {
     glUniform1f(meshUniforms.lit, lit);
+    SubmitDraws(draws);
+}
+
+void GlRenderBackend::SubmitDraws(const std::vector<Draw>& draws) {
     for (const Draw& d : draws) {
         const GlMeshCache::Entry* entry = meshes.Get(*d.mesh);
         if (!entry || d.count == 0) continue;

@@ -2,8 +2,9 @@
 /// every enabled mesh renderer seen by the main camera, the sky behind them, particles, then
 /// the UI.
 ///
-/// Lighting is one directional sun plus ambient from RenderSettings, and distant surfaces fade
-/// into its fog. A renderer draws with
+/// Lighting is one directional sun plus ambient from RenderSettings; the sun casts shadows
+/// through a depth map fitted around the near part of the view, and distant surfaces fade
+/// into the fog. A renderer draws with
 /// its first draw material's colour ("_BaseColor", else "_Color", else white); opaque ones
 /// (and transparent ones at full alpha) go first, grouped by mesh into instanced draws, then
 /// faded ones: their depth first, then back to front with blending where they are nearest
@@ -30,6 +31,7 @@
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlSceneTarget.h"
 #include "engine/render/gl/GlScreenBatch.h"
+#include "engine/render/gl/GlShadowMap.h"
 
 namespace engine {
 
@@ -38,6 +40,7 @@ class GlUiPass;
 class Mesh;
 class Renderer;
 class RenderSettings;
+struct ShadowFit;
 class Window;
 
 class GlRenderBackend : public RenderBackend {
@@ -53,6 +56,9 @@ public:
         int culled = 0;
         /// Samples per pixel the frame was drawn with; 0 when straight into the back buffer.
         int samples = 0;
+        /// Mesh instances and draw calls of the shadow map (not counted in the above).
+        int shadowCasters = 0;
+        int shadowDrawCalls = 0;
     };
 
     /// Builds the programs on `window`'s context (which must be current). nullptr with an
@@ -92,13 +98,17 @@ private:
     };
 
     void DrawSky(const RenderSettings& settings, const Camera& camera, float aspect);
-    void CollectScene(const Renderer& renderer, const Camera& camera, float aspect);
+    void CollectScene(const Renderer& renderer, const Camera& camera, float aspect,
+                      const ShadowFit* shadow);
+    void DrawShadowMap(const ShadowFit& fit, int size);
     void CollectParticles(const Renderer& renderer);
     void UploadInstances();
     void UseMeshProgram(const Camera& camera, const RenderSettings& settings, float aspect);
     void DrawOpaque();
     void DrawBlended();
+    void UseShadow(const ShadowFit* fit, const RenderSettings& settings);
     void Submit(const std::vector<Draw>& draws, float lit);
+    void SubmitDraws(const std::vector<Draw>& draws);
 
     Window* window;
     std::weak_ptr<const void> context;
@@ -107,10 +117,13 @@ private:
     struct {
         GLint viewProjection = -1, toSun = -1, sunColor = -1, ambient = -1, lit = -1;
         GLint eye = -1, fogColor = -1, fog = -1;
+        GLint shadowMatrix = -1, shadowOffset = -1, shadowMap = -1, shadowTexel = -1,
+              shadowFade = -1;
     } meshUniforms;
     GlProgram skyProgram;
     GlScreenBatch screen;
     GlSceneTarget target;
+    GlShadowMap shadowMap;
     std::unique_ptr<GlUiPass> ui;
     GlMeshCache meshes;
     GLuint instanceBuffer = 0;
@@ -132,6 +145,9 @@ private:
     };
     std::vector<Group> groups;
     std::unordered_map<const Mesh*, size_t> groupOf[2];  // by mirrored
+    std::vector<Draw> casterDraws;
+    std::vector<Group> casterGroups;
+    std::unordered_map<const Mesh*, size_t> casterOf;
 };
 
 }  // namespace engine

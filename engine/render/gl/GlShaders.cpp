@@ -9,15 +9,23 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
+// World to shadow map texture space (x, y and depth in 0..1).
+uniform mat4 uShadowMatrix;
+// Receivers look up the map a little off their surface, along the normal, so a lit face
+// never shadows itself.
+uniform float uShadowOffset;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
+out vec3 vShadow;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     gl_Position = uViewProjection * world;
     vNormal = aNormalMatrix * aNormal;
     vColor = aColor;
     vWorld = world.xyz;
+    vec3 n = normalize(vNormal);
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
 }
 )";
 
@@ -25,6 +33,7 @@ const char* const MESH_FRAGMENT = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
+in vec3 vShadow;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -33,14 +42,48 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 // Start distance and 1 / (end - start); zero turns fog off.
 uniform vec2 uFog;
+uniform highp sampler2DShadow uShadowMap;
+// One texel of the map, and where shadows fade out: start distance and 1 / length; a zero
+// texel turns shadows off.
+uniform float uShadowTexel;
+uniform vec2 uShadowFade;
 out vec4 fragColor;
+
+float Sunlit(float facing, float eyeDistance) {
+    if (uShadowTexel <= 0.0 || facing <= 0.0) return 1.0;
+    if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+    // Four filtered taps a texel apart: a soft edge about three texels wide.
+    float d = uShadowTexel;
+    float lit = texture(uShadowMap, vShadow + vec3(-d, -d, 0.0));
+    lit += texture(uShadowMap, vShadow + vec3(d, -d, 0.0));
+    lit += texture(uShadowMap, vShadow + vec3(-d, d, 0.0));
+    lit += texture(uShadowMap, vShadow + vec3(d, d, 0.0));
+    float fade = clamp((eyeDistance - uShadowFade.x) * uShadowFade.y, 0.0, 1.0);
+    return mix(lit * 0.25, 1.0, fade);
+}
+
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 light = uAmbient + uSunColor * max(dot(n, uToSun), 0.0);
+    float eyeDistance = distance(vWorld, uEye);
+    float facing = dot(n, uToSun);
+    vec3 light = uAmbient + uSunColor * max(facing, 0.0) * Sunlit(facing * uLit, eyeDistance);
     vec3 color = vColor.rgb * mix(vec3(1.0), light, uLit);
-    float fog = smoothstep(0.0, 1.0, (distance(vWorld, uEye) - uFog.x) * uFog.y);
+    float fog = smoothstep(0.0, 1.0, (eyeDistance - uFog.x) * uFog.y);
     fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }
+)";
+
+const char* const DEPTH_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const DEPTH_FRAGMENT = R"(
+void main() {}
 )";
 
 const char* const SKY_VERTEX = R"(

@@ -5,10 +5,14 @@
 namespace engine::glshaders {
 
 /// Instanced meshes: per-vertex position and normal, per-instance model matrix, normal
-/// matrix and colour; lit by one directional light plus ambient, or unlit; faded into the
-/// fog colour with distance from the eye.
+/// matrix and colour; lit by one directional light (shadowed through a depth map) plus
+/// ambient, or unlit; faded into the fog colour with distance from the eye.
 extern const char* const MESH_VERTEX;
 extern const char* const MESH_FRAGMENT;
+
+/// Depth alone, for the shadow map: the mesh program's positions and model matrices.
+extern const char* const DEPTH_VERTEX;
+extern const char* const DEPTH_FRAGMENT;
 
 /// A full-screen gradient drawn from gl_VertexID alone (no vertex buffer): the horizon colour
 /// at and below the horizon, the top colour at the top of the screen. Drawn at the far

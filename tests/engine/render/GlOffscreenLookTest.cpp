@@ -1,4 +1,4 @@
-// How frames look beyond plain shapes: smooth edges, fog, cleanly faded meshes.
+// How frames look beyond plain shapes: smooth edges, fog, cleanly faded meshes, shadows.
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -102,6 +102,30 @@ TEST_F(GlOffscreenLookTest, FadedMeshesShowOnlyTheirNearestSurface) {
     EXPECT_EQ(backend->LastFrame().transparent, 2);
     auto solid = engine::Camera::Main(E())->WorldToScreenPoint({0, 2.6f, 0}, WIDTH, HEIGHT);
     EXPECT_GT(pic.At(static_cast<int>(solid.x), HEIGHT - 1 - static_cast<int>(solid.y)).g, 150);
+}
+
+TEST_F(GlOffscreenLookTest, TheSunCastsShadowsAlongItsLightOntoTheGround) {
+    engine::Camera* camera = MakeCamera({0, 12, 0});
+    camera->Owner().transform.SetEuler({90, 0, 0});  // straight down, +z up the screen
+    Settings().sunDirection = {0, -1, 0.5f};
+    Cube({0, -0.1f, 0}, {0.8f, 0.8f, 0.8f, 1})->transform.SetLocalScale({30, 0.2f, 30});
+    Cube({0, 2, 0}, {1, 0, 0, 1});
+    // Its shadow lies 0.95 further along +z than the cube: centred on the ground at z = 0.95.
+    auto groundAt = [&](const Picture& pic, float x, float z) {
+        engine::Vec3 p = camera->WorldToScreenPoint({x, 0, z}, WIDTH, HEIGHT);
+        return pic.At(static_cast<int>(p.x), HEIGHT - 1 - static_cast<int>(p.y)).g;
+    };
+
+    Picture pic = Shoot();
+    const int shadowed = groundAt(pic, 0, 1.2f);
+    EXPECT_LT(shadowed + 40, groundAt(pic, 0, -1.2f)) << "nothing shades the sun's side";
+    EXPECT_LT(shadowed + 40, groundAt(pic, 2.5f, 1.2f)) << "beside the shadow";
+    EXPECT_GT(backend->LastFrame().shadowCasters, 0);
+
+    Settings().shadowDistance = 0;
+    pic = Shoot();
+    EXPECT_NEAR(groundAt(pic, 0, 1.2f), groundAt(pic, 2.5f, 1.2f), 2) << "shadows off";
+    EXPECT_EQ(backend->LastFrame().shadowCasters, 0);
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ public:
     /// that offer fewer get their most.
     int antiAliasing = 4;
 
-    /// Distance fog, in world units from the eye: surfaces keep their colour up to `start`
-    /// and have turned wholly into `color` at `end`. Off while end <= start.
+    /// Distance fog, in world units of depth along the view: surfaces keep their colour up
+    /// to `start` and have turned wholly into `color` at `end`. Off while end <= start.
     struct Fog {
         Color color{0.8f, 0.85f, 0.9f, 1};
         float start = 0;
@@ -41,7 +41,7 @@ public:
     Fog fog;
 
     /// Sun shadows on whatever lies within this distance of the eye (0 or less: none); they
-    /// fade out over the last quarter of it.
+    /// fade out over the last quarter of it, by depth along the view.
     float shadowDistance = 40;
     /// Texels along each side of the shadow map: sharper shadows for more drawing.
     int shadowMapSize = 1024;

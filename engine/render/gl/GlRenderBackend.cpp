@@ -43,27 +43,12 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(Window& window) {
 }
 
 bool GlRenderBackend::Init(std::string& error) {
-    if (!meshProgram.Build(glshaders::MESH_VERTEX, glshaders::MESH_FRAGMENT, es, error)) {
-        return false;
-    }
+    if (!meshProgram.Build(es, error)) return false;
     if (!skyProgram.Build(glshaders::SKY_VERTEX, glshaders::SKY_FRAGMENT, es, error)) {
         return false;
     }
     if (!screen.Init(es, error)) return false;
     if (!shadowMap.Init(es, error)) return false;
-    meshUniforms = {meshProgram.Uniform("uViewProjection"),
-                    meshProgram.Uniform("uToSun"),
-                    meshProgram.Uniform("uSunColor"),
-                    meshProgram.Uniform("uAmbient"),
-                    meshProgram.Uniform("uLit"),
-                    meshProgram.Uniform("uEye"),
-                    meshProgram.Uniform("uFogColor"),
-                    meshProgram.Uniform("uFog"),
-                    meshProgram.Uniform("uShadowMatrix"),
-                    meshProgram.Uniform("uShadowOffset"),
-                    meshProgram.Uniform("uShadowMap"),
-                    meshProgram.Uniform("uShadowTexel"),
-                    meshProgram.Uniform("uShadowFade")};
     glGenBuffers(1, &instanceBuffer);
     // Core profiles draw nothing without a vertex array bound, even one with no buffers.
     glGenVertexArrays(1, &emptyVao);
@@ -128,8 +113,8 @@ void GlRenderBackend::Render(Engine& engine) {
 
     if (camera) {
         if (renderer) {
-            UseMeshProgram(*camera, settings, aspect);
-            UseShadow(shadow ? &*shadow : nullptr, settings);
+            UseMeshProgram(*camera, settings, aspect,
+                           shadow && !casterDraws.empty() ? &*shadow : nullptr);
             DrawOpaque();
         }
         // After the opaque meshes, so it only fills what they left uncovered.
@@ -188,21 +173,35 @@ void GlRenderBackend::UploadInstances() {
 }
 
 void GlRenderBackend::UseMeshProgram(const Camera& camera, const RenderSettings& settings,
-                                     float aspect) {
-    Mat4 viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
-    Vec3 toSun = (-settings.sunDirection).Normalized();
-    Vec3 eye = camera.Xform().Position();
+                                     float aspect, const ShadowFit* shadow) {
+    GlMeshProgram::Frame frame;
+    frame.viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    frame.eye = camera.Xform().Position();
+    frame.viewForward = camera.Xform().Forward();
+    frame.toSun = (-settings.sunDirection).Normalized();
+    frame.sunColor = settings.sunColor;
+    frame.ambient = settings.ambient;
     const RenderSettings::Fog& fog = settings.fog;
-    const bool fogged = fog.end > fog.start;
-    meshProgram.Use();
-    glUniformMatrix4fv(meshUniforms.viewProjection, 1, GL_FALSE, viewProjection.m);
-    glUniform3f(meshUniforms.toSun, toSun.x, toSun.y, toSun.z);
-    glUniform3f(meshUniforms.sunColor, settings.sunColor.r, settings.sunColor.g,
-                settings.sunColor.b);
-    glUniform3f(meshUniforms.ambient, settings.ambient.r, settings.ambient.g, settings.ambient.b);
-    glUniform3f(meshUniforms.eye, eye.x, eye.y, eye.z);
-    glUniform3f(meshUniforms.fogColor, fog.color.r, fog.color.g, fog.color.b);
-    glUniform2f(meshUniforms.fog, fogged ? fog.start : 0, fogged ? 1 / (fog.end - fog.start) : 0);
+    frame.fogColor = fog.color;
+    frame.fogStart = fog.start;
+    frame.fogLength = std::max(fog.end - fog.start, 0.0f);
+    Mat4 shadowMatrix;
+    if (shadow) {
+        // The map sits on unit 1; unit 0 is the UI's.
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap.Texture());
+        glActiveTexture(GL_TEXTURE0);
+        // Clip space to texture space: x, y and depth from -1..1 to 0..1.
+        shadowMatrix = Mat4::Translation({0.5f, 0.5f, 0.5f}) * Mat4::Scale({0.5f, 0.5f, 0.5f}) *
+                       shadow->viewProjection;
+        frame.shadowMatrix = &shadowMatrix;
+        const float texels = static_cast<float>(shadowMap.Size());
+        frame.shadowOffset = 2 * (2 * shadow->radius / texels);  // two texels
+        frame.shadowTexel = 1 / texels;
+        frame.shadowFadeLength = settings.shadowDistance * SHADOW_FADE_SHARE;
+        frame.shadowFadeStart = settings.shadowDistance - frame.shadowFadeLength;
+    }
+    meshProgram.Begin(frame, 1);
 }
 
 void GlRenderBackend::DrawOpaque() {
@@ -246,29 +245,8 @@ void GlRenderBackend::DrawShadowMap(const ShadowFit& fit, int size) {
     shadowMap.End();
 }
 
-void GlRenderBackend::UseShadow(const ShadowFit* fit, const RenderSettings& settings) {
-    // The map always sits on unit 1; unit 0 is the UI's.
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap.Texture());
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1i(meshUniforms.shadowMap, 1);
-    if (!fit || casterDraws.empty()) {
-        glUniform1f(meshUniforms.shadowTexel, 0);
-        return;
-    }
-    // Clip space to texture space: x, y and depth from -1..1 to 0..1.
-    Mat4 toTexture = Mat4::Translation({0.5f, 0.5f, 0.5f}) * Mat4::Scale({0.5f, 0.5f, 0.5f});
-    Mat4 matrix = toTexture * fit->viewProjection;
-    const float texelWorld = 2 * fit->radius / static_cast<float>(shadowMap.Size());
-    const float fadeLength = settings.shadowDistance * SHADOW_FADE_SHARE;
-    glUniformMatrix4fv(meshUniforms.shadowMatrix, 1, GL_FALSE, matrix.m);
-    glUniform1f(meshUniforms.shadowOffset, 1.5f * texelWorld);
-    glUniform1f(meshUniforms.shadowTexel, 1.0f / static_cast<float>(shadowMap.Size()));
-    glUniform2f(meshUniforms.shadowFade, settings.shadowDistance - fadeLength, 1 / fadeLength);
-}
-
 void GlRenderBackend::Submit(const std::vector<Draw>& draws, float lit) {
-    glUniform1f(meshUniforms.lit, lit);
+    meshProgram.SetLit(lit);
     SubmitDraws(draws);
 }
 

@@ -28,6 +28,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/GlInstance.h"
 #include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlMeshProgram.h"
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlSceneTarget.h"
 #include "engine/render/gl/GlScreenBatch.h"
@@ -103,23 +104,17 @@ private:
     void DrawShadowMap(const ShadowFit& fit, int size);
     void CollectParticles(const Renderer& renderer);
     void UploadInstances();
-    void UseMeshProgram(const Camera& camera, const RenderSettings& settings, float aspect);
+    void UseMeshProgram(const Camera& camera, const RenderSettings& settings, float aspect,
+                        const ShadowFit* shadow);
     void DrawOpaque();
     void DrawBlended();
-    void UseShadow(const ShadowFit* fit, const RenderSettings& settings);
     void Submit(const std::vector<Draw>& draws, float lit);
     void SubmitDraws(const std::vector<Draw>& draws);
 
     Window* window;
     std::weak_ptr<const void> context;
     bool es;
-    GlProgram meshProgram;
-    struct {
-        GLint viewProjection = -1, toSun = -1, sunColor = -1, ambient = -1, lit = -1;
-        GLint eye = -1, fogColor = -1, fog = -1;
-        GLint shadowMatrix = -1, shadowOffset = -1, shadowMap = -1, shadowTexel = -1,
-              shadowFade = -1;
-    } meshUniforms;
+    GlMeshProgram meshProgram;
     GlProgram skyProgram;
     GlScreenBatch screen;
     GlSceneTarget target;

@@ -2,6 +2,10 @@
 
 namespace engine::glshaders {
 
+// Everything that varies linearly across a triangle is worked out per vertex: the software
+// rasteriser spends most of a frame in fragment shaders. Lighting per vertex suits meshes of
+// flat faces and coarse curves; fog and shadow fading go by depth along the view, which
+// interpolates exactly.
 const char* const MESH_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -9,66 +13,66 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-// World to shadow map texture space (x, y and depth in 0..1).
-uniform mat4 uShadowMatrix;
-// Receivers look up the map a little off their surface, along the normal, so a lit face
-// never shadows itself.
-uniform float uShadowOffset;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vWorld;
-out vec3 vShadow;
-void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
-    gl_Position = uViewProjection * world;
-    vNormal = aNormalMatrix * aNormal;
-    vColor = aColor;
-    vWorld = world.xyz;
-    vec3 n = normalize(vNormal);
-    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
-}
-)";
-
-const char* const MESH_FRAGMENT = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vWorld;
-in vec3 vShadow;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uLit;
 uniform vec3 uEye;
+uniform vec3 uViewForward;
+// Fog and shadow fading: each a start depth and 1 / length (zero: never).
+uniform vec4 uFades;
+// World to shadow map texture space (x, y and depth in 0..1).
+uniform mat4 uShadowMatrix;
+// Receivers look up the map a little off their surface, along the normal, so a lit face
+// never shadows itself.
+uniform float uShadowOffset;
+out vec4 vColor;
+out vec3 vAmbient;
+out vec3 vSun;
+out vec2 vFades;
+out vec3 vShadow;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
+    vec3 n = normalize(aNormalMatrix * aNormal);
+    vColor = aColor;
+    vAmbient = aColor.rgb * mix(vec3(1.0), uAmbient, uLit);
+    vSun = aColor.rgb * uSunColor * (max(dot(n, uToSun), 0.0) * uLit);
+    float depth = dot(world.xyz - uEye, uViewForward);
+    vFades = (vec2(depth) - uFades.xz) * uFades.yw;
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
+}
+)";
+
+const char* const MESH_FRAGMENT = R"(
+in vec4 vColor;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec2 vFades;
+in vec3 vShadow;
 uniform vec3 uFogColor;
-// Start distance and 1 / (end - start); zero turns fog off.
-uniform vec2 uFog;
+#ifdef SHADOWS
 uniform highp sampler2DShadow uShadowMap;
-// One texel of the map, and where shadows fade out: start distance and 1 / length; a zero
-// texel turns shadows off.
 uniform float uShadowTexel;
-uniform vec2 uShadowFade;
+#endif
 out vec4 fragColor;
 
-float Sunlit(float facing, float eyeDistance) {
-    if (uShadowTexel <= 0.0 || facing <= 0.0) return 1.0;
-    if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
-    // Four filtered taps a texel apart: a soft edge about three texels wide.
+void main() {
+    vec3 color = vAmbient + vSun;
+#ifdef SHADOWS
+    // Four filtered taps a texel apart: a soft edge about three texels wide. Branch-free,
+    // since the software rasteriser runs both sides of a branch anyway.
     float d = uShadowTexel;
     float lit = texture(uShadowMap, vShadow + vec3(-d, -d, 0.0));
     lit += texture(uShadowMap, vShadow + vec3(d, -d, 0.0));
     lit += texture(uShadowMap, vShadow + vec3(-d, d, 0.0));
     lit += texture(uShadowMap, vShadow + vec3(d, d, 0.0));
-    float fade = clamp((eyeDistance - uShadowFade.x) * uShadowFade.y, 0.0, 1.0);
-    return mix(lit * 0.25, 1.0, fade);
-}
-
-void main() {
-    vec3 n = normalize(vNormal);
-    float eyeDistance = distance(vWorld, uEye);
-    float facing = dot(n, uToSun);
-    vec3 light = uAmbient + uSunColor * max(facing, 0.0) * Sunlit(facing * uLit, eyeDistance);
-    vec3 color = vColor.rgb * mix(vec3(1.0), light, uLit);
-    float fog = smoothstep(0.0, 1.0, (eyeDistance - uFog.x) * uFog.y);
+    vec3 inside = step(vec3(0.0), vShadow) * step(vShadow, vec3(1.0));
+    float shade = (1.0 - lit * 0.25) * inside.x * inside.y * inside.z;
+    color -= vSun * shade * (1.0 - clamp(vFades.y, 0.0, 1.0));
+#endif
+    float fog = clamp(vFades.x, 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
     fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
 }
 )";

@@ -5,8 +5,9 @@
 namespace engine::glshaders {
 
 /// Instanced meshes: per-vertex position and normal, per-instance model matrix, normal
-/// matrix and colour; lit by one directional light (shadowed through a depth map) plus
-/// ambient, or unlit; faded into the fog colour with distance from the eye.
+/// matrix and colour; lit by one directional light plus ambient, or unlit; faded into the
+/// fog colour with depth. Built with "#define SHADOWS" ahead of the fragment body, the sun's
+/// part is shadowed through a depth map.
 extern const char* const MESH_VERTEX;
 extern const char* const MESH_FRAGMENT;
 

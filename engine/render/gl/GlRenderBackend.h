@@ -4,13 +4,13 @@
 ///
 /// Lighting is one directional sun plus ambient from RenderSettings; the sun casts shadows
 /// through a depth map fitted around the near part of the view, and distant surfaces fade
-/// into the fog. A renderer draws with
-/// its first draw material's colour ("_BaseColor", else "_Color", else white); opaque ones
-/// (and transparent ones at full alpha) go first, grouped by mesh into instanced draws, then
-/// faded ones: their depth first, then back to front with blending where they are nearest
-/// (still instanced where neighbours share a mesh), so only the nearest faded surface shows;
-/// then particles as small unlit cubes. Renderers whose bounds lie outside the view are skipped.
-/// Without a main camera only the UI is drawn, over black.
+/// into the fog. A renderer draws with its first draw material's colour ("_BaseColor", else
+/// "_Color", else white); opaque ones (and transparent ones at full alpha) go first, grouped
+/// by mesh into instanced draws, then faded ones: their depth first, then back to front with
+/// blending where they are nearest (still instanced where neighbours share a mesh), so only
+/// the nearest faded surface shows; then particles as small unlit cubes. Renderers whose
+/// bounds lie outside the view are skipped, except as shadow casters whose shadow can reach
+/// it. Without a main camera only the UI is drawn, over black.
 ///
 /// Frames are drawn multisampled (RenderSettings::antiAliasing) and resolved into the back
 /// buffer at the end of Render. Each Render also copies the drawable size into

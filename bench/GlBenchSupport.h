@@ -31,6 +31,7 @@ inline void ReportFrames(benchmark::State& state, const engine::GlRenderBackend&
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = backend.LastFrame().drawCalls;
     state.counters["instances"] = backend.LastFrame().instances;
+    state.counters["shadowDraws"] = backend.LastFrame().shadowDrawCalls;
 }
 
 }  // namespace benchsupport

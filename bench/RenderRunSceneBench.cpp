@@ -1,9 +1,13 @@
 // The real run scene drawn offscreen at 540x960 on the software rasteriser, one game frame
-// and one picture per iteration.
+// and one picture per iteration: with the full look, and with parts of it turned off to show
+// what each costs.
 #include "GlBenchSupport.h"
 #include "RunSceneSetup.h"
+#include "engine/render/RenderSettings.h"
 
 namespace {
+
+enum Look { FULL, NO_MULTISAMPLING, NO_SHADOWS, PLAIN };
 
 void BM_RenderRunSceneFrame(benchmark::State& state) {
     auto window = benchsupport::OpenBenchWindow(state, "run scene bench");
@@ -15,6 +19,11 @@ void BM_RenderRunSceneFrame(benchmark::State& state) {
             state.SkipWithError("shaders failed");
             return;
         }
+        auto& settings = e->Get<engine::RenderSettings>();
+        const auto look = static_cast<Look>(state.range(0));
+        if (look == NO_MULTISAMPLING || look == PLAIN) settings.antiAliasing = 0;
+        if (look == NO_SHADOWS || look == PLAIN) settings.shadowDistance = 0;
+        if (look == PLAIN) settings.fog = {};
         for (int i = 0; i < 144 * 5; ++i) e->Frame(engine::TimeState::DEFAULT_STEP);
         for (auto _ : state) {
             e->Frame(engine::TimeState::DEFAULT_STEP);
@@ -25,6 +34,11 @@ void BM_RenderRunSceneFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderRunSceneFrame)
+    ->ArgName("look")
+    ->Arg(FULL)
+    ->Arg(NO_MULTISAMPLING)
+    ->Arg(NO_SHADOWS)
+    ->Arg(PLAIN)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)

@@ -7,7 +7,10 @@
 namespace engine {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Component(other), mesh(other.mesh), sharedMaterials(other.sharedMaterials) {}
+    : Component(other),
+      mesh(other.mesh),
+      sharedMaterials(other.sharedMaterials),
+      castShadows(other.castShadows) {}
 
 const std::vector<std::shared_ptr<Material>>& MeshRenderer::Materials() {
     if (!ownMade) {

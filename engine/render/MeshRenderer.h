@@ -24,6 +24,8 @@ public:
 
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> sharedMaterials;
+    /// Whether it throws a sun shadow (everything lit receives them).
+    bool castShadows = true;
 
     /// This renderer's own copies of sharedMaterials, cloned on the first call and kept
     /// (later changes to sharedMaterials do not reach them).

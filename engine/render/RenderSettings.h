@@ -1,8 +1,10 @@
 /// Scene-wide look: sky, ambient light and the sun.
 ///
-/// The sky material paints a vertical gradient: "_Color" (else "_BaseColor") at the top of
-/// the screen, fading to "_HorizonColor" at the bottom (no "_HorizonColor": one flat colour).
-/// With no sky the main camera's background colour clears the screen. The GL backend reads
+/// The sky material paints a gradient: "_HorizonColor" at and below the horizon, rising to
+/// "_Color" (else "_BaseColor") at the top of the screen (no "_HorizonColor": one flat
+/// colour). With no sky the main camera's background colour clears the screen. Fog fades
+/// distant surfaces into one colour; give it the sky's horizon colour and what the far
+/// plane cuts off fades into the sky instead of popping in. The GL backend reads
 /// all of this every frame; RefreshEnvironment is for anything that caches it.
 /// Every scene load puts the look back to the defaults below, so a scene shows only the
 /// look it sets itself.
@@ -33,6 +35,24 @@ public:
     /// The direction the sunlight travels (need not be unit length).
     Vec3 sunDirection = DEFAULT_SUN_DIRECTION;
     Color sunColor = DEFAULT_SUN_COLOR;
+    /// Samples per pixel for smooth edges (multisampling); below 2 turns it off. Drivers
+    /// that offer fewer get their most.
+    int antiAliasing = 4;
+
+    /// Distance fog, in world units of depth along the view: surfaces keep their colour up
+    /// to `start` and have turned wholly into `color` at `end`. Off while end <= start.
+    struct Fog {
+        Color color{0.8f, 0.85f, 0.9f, 1};
+        float start = 0;
+        float end = 0;
+    };
+    Fog fog;
+
+    /// Sun shadows on whatever lies within this distance of the eye (0 or less: none); they
+    /// fade out over the last quarter of it, by depth along the view.
+    float shadowDistance = 40;
+    /// Texels along each side of the shadow map: sharper shadows for more drawing.
+    int shadowMapSize = 1024;
 
     /// Tells the renderer the sky or lights changed in a way it should re-read.
     void RefreshEnvironment() { ++refreshCount; }
@@ -43,6 +63,7 @@ public:
         ambient = DEFAULT_AMBIENT;
         sunDirection = DEFAULT_SUN_DIRECTION;
         sunColor = DEFAULT_SUN_COLOR;
+        fog = {};
         RefreshEnvironment();
     }
 

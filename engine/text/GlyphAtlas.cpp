@@ -1,6 +1,7 @@
 #include "engine/text/GlyphAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +16,8 @@ namespace {
 // Shelves are rounded up so glyphs of similar height (lower case, capitals, ideographs)
 // share rows instead of each opening a new one.
 constexpr int SHELF_STEP = 8;
+// Sizes up to 2047 fit between the code point and the font in an entry's key.
+constexpr int SIZE_BITS = 11;
 
 std::string CodePointName(char32_t codePoint) {
     char buffer[16];
@@ -31,8 +34,18 @@ GlyphAtlas::GlyphAtlas(int width, int height)
     ENGINE_ASSERT(width > 2 * PADDING && height > 2 * PADDING, "glyph atlas too small");
 }
 
-const GlyphAtlas::Glyph& GlyphAtlas::Get(const Font& font, char32_t codePoint) {
-    const std::uint64_t key = (static_cast<std::uint64_t>(font.Id()) << 32) | codePoint;
+int GlyphAtlas::RasterSizeFor(float drawnPx) {
+    const float clamped = std::clamp(drawnPx, static_cast<float>(MIN_RASTER_SIZE),
+                                     static_cast<float>(MAX_RASTER_SIZE));
+    const int step = clamped <= 32 ? 1 : clamped <= 64 ? 2 : clamped <= 128 ? 4 : 8;
+    return static_cast<int>(std::lround(clamped / static_cast<float>(step))) * step;
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::Get(const Font& font, char32_t codePoint, int pixelSize) {
+    ENGINE_ASSERT(pixelSize > 0 && pixelSize < (1 << SIZE_BITS), "glyph size out of range");
+    // Code points take 21 bits; the size sits above them and the font above both.
+    const std::uint64_t key = (static_cast<std::uint64_t>(font.Id()) << 32) |
+                              (static_cast<std::uint64_t>(pixelSize) << 21) | codePoint;
     Entry& entry = entries[key];
     switch (entry.state) {
         case State::Placed:
@@ -45,7 +58,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(const Font& font, char32_t codePoint) {
         case State::Missing:
             break;
     }
-    Fill(entry, font, codePoint);
+    Fill(entry, font, codePoint, pixelSize);
     return entry.glyph;
 }
 
@@ -62,9 +75,10 @@ void GlyphAtlas::Clear() {
     ++version;
 }
 
-void GlyphAtlas::Fill(Entry& entry, const Font& font, char32_t codePoint) {
+void GlyphAtlas::Fill(Entry& entry, const Font& font, char32_t codePoint, int pixelSize) {
     entry.glyph = Glyph{};
-    entry.glyph.advance = font.SpaceAdvance();
+    entry.glyph.advance =
+        font.SpaceAdvance() * static_cast<float>(pixelSize) / static_cast<float>(font.PixelSize());
     const Font* source = font.Resolve(codePoint, fallbacks);
     if (!source) {
         entry.state = State::Missing;
@@ -72,7 +86,7 @@ void GlyphAtlas::Fill(Entry& entry, const Font& font, char32_t codePoint) {
         return;
     }
     Font::Bitmap bitmap;
-    if (!source->Render(codePoint, font.PixelSize(), bitmap)) {
+    if (!source->Render(codePoint, pixelSize, bitmap)) {
         entry.state = State::Unplaceable;
         WarnOnce(codePoint, "cannot rasterise");
         return;

@@ -1,5 +1,6 @@
-/// One 8-bit coverage bitmap holding every glyph drawn so far, rasterised on first use; the
-/// renderer uploads Pixels() as a single-channel texture whenever Version() changes.
+/// One 8-bit coverage bitmap holding every glyph drawn so far, rasterised on first use at the
+/// size it is drawn (in size buckets, see RasterSizeFor); the renderer uploads Pixels() as a
+/// single-channel texture whenever Version() changes.
 ///
 /// When a new glyph no longer fits, the atlas clears and starts over (Generation() bumps) and
 /// glyphs are rasterised again as they are asked for. A Glyph read before a clear then points
@@ -20,7 +21,7 @@ namespace engine {
 
 class GlyphAtlas {
 public:
-    /// A glyph's place in the atlas and its metrics at the requesting font's pixel size.
+    /// A glyph's place in the atlas and its metrics at the size it was rasterised at.
     struct Glyph {
         /// Texture coordinates; v = 0 is the first row of Pixels(), which is the glyph's top.
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -40,10 +41,21 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    /// The glyph of `codePoint` in `font` (or the first fallback that has it, at `font`'s
-    /// pixel size). A code point no font has gives an invalid glyph and one Warning per code
-    /// point for the atlas's life.
-    const Glyph& Get(const Font& font, char32_t codePoint);
+    /// Smallest and largest raster sizes; text drawn larger is scaled up from the largest.
+    static constexpr int MIN_RASTER_SIZE = 6;
+    static constexpr int MAX_RASTER_SIZE = 256;
+
+    /// The glyph of `codePoint` in `font` (or the first fallback that has it) rasterised at
+    /// `pixelSize` pixels per em (`font`'s own size when left out). A code point no font has
+    /// gives an invalid glyph and one Warning per code point for the atlas's life.
+    const Glyph& Get(const Font& font, char32_t codePoint, int pixelSize);
+    const Glyph& Get(const Font& font, char32_t codePoint) {
+        return Get(font, codePoint, font.PixelSize());
+    }
+    /// The raster size for text drawn `drawnPx` pixels per em: whole pixels up to 32, then
+    /// steps of 2, 4 and 8 (within about 3%), so glyphs meet the screen nearly texel for
+    /// texel while a size that grows smoothly reuses each raster for a few frames.
+    static int RasterSizeFor(float drawnPx);
 
     /// Fonts searched after a font's own fallbacks, for every font drawn through this atlas.
     void AddFallback(std::shared_ptr<Font> font);
@@ -77,7 +89,7 @@ private:
         int nextX;
     };
 
-    void Fill(Entry& entry, const Font& font, char32_t codePoint);
+    void Fill(Entry& entry, const Font& font, char32_t codePoint, int pixelSize);
     bool Place(int w, int h, int& x, int& y);
     void WarnOnce(char32_t codePoint, const char* what);
 

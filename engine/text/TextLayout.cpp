@@ -102,8 +102,8 @@ void BreakParagraph(const std::vector<Item>& items, size_t begin, size_t end, fl
 
 // Fetches every glyph before any is used: a fetch that overflows the atlas clears it, which
 // would strand the glyphs fetched before it, so then the whole text is fetched again.
-void FetchGlyphs(GlyphAtlas& atlas, const Font& font, const std::u32string& text, float scale,
-                 std::vector<Item>& items) {
+void FetchGlyphs(GlyphAtlas& atlas, const Font& font, const std::u32string& text, int rasterSize,
+                 float scale, std::vector<Item>& items) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         items.clear();
         const int generation = atlas.Generation();
@@ -111,9 +111,9 @@ void FetchGlyphs(GlyphAtlas& atlas, const Font& font, const std::u32string& text
             if (c == U'\r') continue;
             Item item{c, {}, 0};
             if (c == U'\t') {
-                item.glyph = atlas.Get(font, U' ');
+                item.glyph = atlas.Get(font, U' ', rasterSize);
             } else if (c != U'\n' && !IsInvisible(c)) {
-                item.glyph = atlas.Get(font, c);
+                item.glyph = atlas.Get(font, c, rasterSize);
             }
             item.advance = item.glyph.advance * scale;
             items.push_back(item);
@@ -133,9 +133,12 @@ TextLayout LayoutText(GlyphAtlas& atlas, const Font& font, std::string_view utf8
     layout.atlasGeneration = atlas.Generation();
     if (!(fontSizePx > 0) || utf8.empty()) return layout;
 
+    // Glyphs come rasterised near the drawn size; the font's line metrics are at its own.
+    const int rasterSize = GlyphAtlas::RasterSizeFor(fontSizePx);
+    const float glyphScale = fontSizePx / static_cast<float>(rasterSize);
     const float scale = fontSizePx / static_cast<float>(font.PixelSize());
     std::vector<Item> items;
-    FetchGlyphs(atlas, font, DecodeUtf8(utf8), scale, items);
+    FetchGlyphs(atlas, font, DecodeUtf8(utf8), rasterSize, glyphScale, items);
     layout.atlasGeneration = atlas.Generation();
 
     std::vector<Line> lines;
@@ -166,10 +169,10 @@ TextLayout LayoutText(GlyphAtlas& atlas, const Font& font, std::string_view utf8
             const GlyphAtlas::Glyph& g = item.glyph;
             if (g.valid && g.width > 0 && g.height > 0) {
                 PlacedGlyph placed;
-                placed.x = pen + static_cast<float>(g.bearingX) * scale;
-                placed.y = baseline + static_cast<float>(g.bearingY - g.height) * scale;
-                placed.width = static_cast<float>(g.width) * scale;
-                placed.height = static_cast<float>(g.height) * scale;
+                placed.x = pen + static_cast<float>(g.bearingX) * glyphScale;
+                placed.y = baseline + static_cast<float>(g.bearingY - g.height) * glyphScale;
+                placed.width = static_cast<float>(g.width) * glyphScale;
+                placed.height = static_cast<float>(g.height) * glyphScale;
                 placed.u0 = g.u0;
                 placed.v0 = g.v0;
                 placed.u1 = g.u1;

@@ -31,7 +31,8 @@ struct TextLayout {
     int atlasGeneration = 0;
 };
 
-/// Lays `utf8` out at `fontSizePx` (glyph metrics scaled from the font's pixel size) in a
+/// Lays `utf8` out at `fontSizePx` (glyphs rasterised at GlyphAtlas::RasterSizeFor of it,
+/// line metrics scaled from the font's pixel size) in a
 /// box of `boxWidth` x `boxHeight` pixels. `align` is 0..8: upper, middle, lower rows of
 /// left, center, right (0 UpperLeft, 4 MiddleCenter, 8 LowerRight); it places each line
 /// horizontally and the block vertically, and text larger than the box overflows it. With

@@ -55,6 +55,12 @@ void EnvironmentManager::ApplySkybox(int index) {
     if (skyboxes.empty()) return;
     auto& settings = GetEngine().Get<engine::RenderSettings>();
     settings.sky = Cycle(skyboxes, index);
+    // Distant track fades into the sky at the horizon rather than popping in.
+    if (const engine::Material* sky = settings.sky.get()) {
+        settings.fog.color = sky->HasColor(engine::RenderSettings::HORIZON_COLOR)
+                                 ? sky->GetColor(engine::RenderSettings::HORIZON_COLOR)
+                                 : sky->DrawColor();
+    }
     settings.RefreshEnvironment();
 }
 

@@ -86,6 +86,9 @@ void BuildRun(engine::Engine& e) {
     auto& settings = e.Get<engine::RenderSettings>();
     settings.ambient = {0.45f, 0.45f, 0.5f, 1};
     settings.sunDirection = {-0.4f, -1, 0.6f};
+    // Pieces are laid about 300 ahead; by then they are all fog, the sky's horizon colour.
+    settings.fog.start = 60;
+    settings.fog.end = 300;
 
     const TrackTemplates& track = GetTrackTemplates(e);
     const RunHud hud = BuildRunHud(e);

@@ -1,17 +1,22 @@
 /// Draws the loaded scenes with OpenGL (3.3 core, or ES 3.0 with the same shader bodies):
-/// the sky, every enabled mesh renderer seen by the main camera, particles, then the UI.
+/// every enabled mesh renderer seen by the main camera, the sky behind them, particles, then
+/// the UI.
 ///
-/// Lighting is one directional sun plus ambient from RenderSettings. A renderer draws with
-/// its first draw material's colour ("_BaseColor", else "_Color", else white); opaque ones
-/// go first, grouped by mesh into instanced draws, then transparent ones back to front with
-/// blending (still instanced where neighbours share a mesh), then particles as small unlit
-/// cubes. Renderers whose bounds lie outside the view are skipped. Without a main camera
-/// only the UI is drawn, over black.
+/// Lighting is one directional sun plus ambient from RenderSettings; the sun casts shadows
+/// through a depth map fitted around the near part of the view, and distant surfaces fade
+/// into the fog. A renderer draws with its first draw material's colour ("_BaseColor", else
+/// "_Color", else white); opaque ones (and transparent ones at full alpha) go first, grouped
+/// by mesh into instanced draws, then faded ones: their depth first, then back to front with
+/// blending where they are nearest (still instanced where neighbours share a mesh), so only
+/// the nearest faded surface shows; then particles as small unlit cubes. Renderers whose
+/// bounds lie outside the view are skipped, except as shadow casters whose shadow can reach
+/// it. Without a main camera only the UI is drawn, over black.
 ///
-/// Each Render also copies the drawable size into engine.screen, so UI layout follows the
-/// window. The frame stays in the back buffer: take screenshots after Render and before
-/// Window::Swap. Drop the backend before its window; if the window goes first the backend
-/// draws and frees nothing (the context took its GPU objects along).
+/// Frames are drawn multisampled (RenderSettings::antiAliasing) and resolved into the back
+/// buffer at the end of Render. Each Render also copies the drawable size into
+/// engine.screen, so UI layout follows the window. The frame stays in the back buffer: take
+/// screenshots after Render and before Window::Swap. Drop the backend before its window; if the
+/// window goes first the backend draws and frees nothing (the context took its GPU objects along).
 #pragma once
 
 #include <filesystem>
@@ -23,8 +28,11 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/GlInstance.h"
 #include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlMeshProgram.h"
 #include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlSceneTarget.h"
 #include "engine/render/gl/GlScreenBatch.h"
+#include "engine/render/gl/GlShadowMap.h"
 
 namespace engine {
 
@@ -33,6 +41,7 @@ class GlUiPass;
 class Mesh;
 class Renderer;
 class RenderSettings;
+struct ShadowFit;
 class Window;
 
 class GlRenderBackend : public RenderBackend {
@@ -46,6 +55,11 @@ public:
         int particles = 0;
         /// Renderers left out because their bounds were outside the view.
         int culled = 0;
+        /// Samples per pixel the frame was drawn with; 0 when straight into the back buffer.
+        int samples = 0;
+        /// Mesh instances and draw calls of the shadow map (not counted in the above).
+        int shadowCasters = 0;
+        int shadowDrawCalls = 0;
     };
 
     /// Builds the programs on `window`'s context (which must be current). nullptr with an
@@ -86,21 +100,27 @@ private:
         GlInstance instance;
     };
 
-    void DrawSky(const RenderSettings& settings);
-    void CollectScene(const Renderer& renderer, const Camera& camera, float aspect);
+    void DrawSky(const RenderSettings& settings, const Camera& camera, float aspect);
+    void CollectScene(const Renderer& renderer, const Camera& camera, float aspect,
+                      const ShadowFit* shadow);
+    void DrawShadowMap(const ShadowFit& fit, int size);
     void CollectParticles(const Renderer& renderer);
-    void DrawMeshes(const Camera& camera, const RenderSettings& settings, float aspect);
+    void UploadInstances();
+    void UseMeshProgram(const Camera& camera, const RenderSettings& settings, float aspect,
+                        const ShadowFit* shadow);
+    void DrawOpaque();
+    void DrawBlended();
     void Submit(const std::vector<Draw>& draws, float lit);
+    void SubmitDraws(const std::vector<Draw>& draws);
 
     Window* window;
     std::weak_ptr<const void> context;
     bool es;
-    GlProgram meshProgram;
-    struct {
-        GLint viewProjection = -1, toSun = -1, sunColor = -1, ambient = -1, lit = -1;
-    } meshUniforms;
+    GlMeshProgram meshProgram;
     GlProgram skyProgram;
     GlScreenBatch screen;
+    GlSceneTarget target;
+    GlShadowMap shadowMap;
     std::unique_ptr<GlUiPass> ui;
     GlMeshCache meshes;
     GLuint instanceBuffer = 0;
@@ -122,6 +142,9 @@ private:
     };
     std::vector<Group> groups;
     std::unordered_map<const Mesh*, size_t> groupOf[2];  // by mirrored
+    std::vector<Draw> casterDraws;
+    std::vector<Group> casterGroups;
+    std::unordered_map<const Mesh*, size_t> casterOf;
 };
 
 }  // namespace engine

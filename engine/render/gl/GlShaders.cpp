@@ -2,6 +2,10 @@
 
 namespace engine::glshaders {
 
+// Everything that varies linearly across a triangle is worked out per vertex: the software
+// rasteriser spends most of a frame in fragment shaders. Lighting per vertex suits meshes of
+// flat faces and coarse curves; fog and shadow fading go by depth along the view, which
+// interpolates exactly.
 const char* const MESH_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -9,46 +13,106 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMatrix;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
-    vNormal = aNormalMatrix * aNormal;
-    vColor = aColor;
-}
-)";
-
-const char* const MESH_FRAGMENT = R"(
-in vec3 vNormal;
-in vec4 vColor;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uLit;
-out vec4 fragColor;
+uniform vec3 uEye;
+uniform vec3 uViewForward;
+// Fog and shadow fading: each a start depth and 1 / length (zero: never).
+uniform vec4 uFades;
+// World to shadow map texture space (x, y and depth in 0..1).
+uniform mat4 uShadowMatrix;
+// Receivers look up the map a little off their surface, along the normal, so a lit face
+// never shadows itself.
+uniform float uShadowOffset;
+out vec4 vColor;
+out vec3 vAmbient;
+out vec3 vSun;
+out vec2 vFades;
+out vec3 vShadow;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 light = uAmbient + uSunColor * max(dot(n, uToSun), 0.0);
-    fragColor = vec4(vColor.rgb * mix(vec3(1.0), light, uLit), vColor.a);
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
+    vec3 n = normalize(aNormalMatrix * aNormal);
+    vColor = aColor;
+    vAmbient = aColor.rgb * mix(vec3(1.0), uAmbient, uLit);
+    vSun = aColor.rgb * uSunColor * (max(dot(n, uToSun), 0.0) * uLit);
+    float depth = dot(world.xyz - uEye, uViewForward);
+    vFades = (vec2(depth) - uFades.xz) * uFades.yw;
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
 }
 )";
 
+const char* const MESH_FRAGMENT = R"(
+in vec4 vColor;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec2 vFades;
+in vec3 vShadow;
+uniform vec3 uFogColor;
+#ifdef SHADOWS
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+#endif
+out vec4 fragColor;
+
+void main() {
+    vec3 color = vAmbient + vSun;
+#ifdef SHADOWS
+    // Four filtered taps a texel apart: a soft edge about three texels wide. Branch-free,
+    // since the software rasteriser runs both sides of a branch anyway.
+    float d = uShadowTexel;
+    float lit = texture(uShadowMap, vShadow + vec3(-d, -d, 0.0));
+    lit += texture(uShadowMap, vShadow + vec3(d, -d, 0.0));
+    lit += texture(uShadowMap, vShadow + vec3(-d, d, 0.0));
+    lit += texture(uShadowMap, vShadow + vec3(d, d, 0.0));
+    vec3 inside = step(vec3(0.0), vShadow) * step(vShadow, vec3(1.0));
+    float shade = (1.0 - lit * 0.25) * inside.x * inside.y * inside.z;
+    color -= vSun * shade * (1.0 - clamp(vFades.y, 0.0, 1.0));
+#endif
+    float fog = clamp(vFades.x, 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* const DEPTH_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * (aModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const DEPTH_FRAGMENT = R"(
+void main() {}
+)";
+
 const char* const SKY_VERTEX = R"(
-out float vHeight;
+// The view ray through the screen's centre and the steps to its right and top edges.
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vRay;
 void main() {
     vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vHeight = corner.y * 0.5 + 0.5;
+    vRay = uForward + corner.x * uRight + corner.y * uUp;
     gl_Position = vec4(corner, 1.0, 1.0);
 }
 )";
 
 const char* const SKY_FRAGMENT = R"(
-in float vHeight;
+in vec3 vRay;
 uniform vec4 uTop;
 uniform vec4 uHorizon;
+// How far up (sine of the elevation) the top edge of the screen looks.
+uniform float uTopSine;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(uHorizon.rgb, uTop.rgb, clamp(vHeight, 0.0, 1.0)), 1.0);
+    float t = clamp(normalize(vRay).y / uTopSine, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon.rgb, uTop.rgb, t), 1.0);
 }
 )";
 

@@ -5,11 +5,19 @@
 namespace engine::glshaders {
 
 /// Instanced meshes: per-vertex position and normal, per-instance model matrix, normal
-/// matrix and colour; lit by one directional light plus ambient, or unlit.
+/// matrix and colour; lit by one directional light plus ambient, or unlit; faded into the
+/// fog colour with depth. Built with "#define SHADOWS" ahead of the fragment body, the sun's
+/// part is shadowed through a depth map.
 extern const char* const MESH_VERTEX;
 extern const char* const MESH_FRAGMENT;
 
-/// A full-screen vertical gradient drawn from gl_VertexID alone (no vertex buffer).
+/// Depth alone, for the shadow map: the mesh program's positions and model matrices.
+extern const char* const DEPTH_VERTEX;
+extern const char* const DEPTH_FRAGMENT;
+
+/// A full-screen gradient drawn from gl_VertexID alone (no vertex buffer): the horizon colour
+/// at and below the horizon, the top colour at the top of the screen. Drawn at the far
+/// plane, so only where nothing else is.
 extern const char* const SKY_VERTEX;
 extern const char* const SKY_FRAGMENT;
 

@@ -126,8 +126,10 @@ void GlUiPass::DrawLabel(const Label& label, const UiFrame& frame, float alpha) 
     Color color = label.color;
     color.a *= alpha;
     for (const PlacedGlyph& g : cached.layout.glyphs) {
-        batch->DrawTexturedQuad({rect.x + g.x, rect.y + g.y, g.width, g.height},
-                                {g.u0, g.v0, g.u1, g.v1}, color, atlasTexture);
+        // Glyphs rasterised at the drawn size stay sharp only on whole pixels.
+        batch->DrawTexturedQuad(
+            {std::round(rect.x + g.x), std::round(rect.y + g.y), g.width, g.height},
+            {g.u0, g.v0, g.u1, g.v1}, color, atlasTexture);
     }
 }
 

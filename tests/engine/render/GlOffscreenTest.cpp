@@ -23,6 +23,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRect.h"
+#include "support/GlOffscreen.h"
 #include "support/Picture.h"
 #include "support/SceneTestContext.h"
 
@@ -34,10 +35,10 @@ using engine::Vec3;
 
 namespace {
 
-constexpr int WIDTH = 270;
-constexpr int HEIGHT = 480;
-
+using testsupport::GlOffscreenTest;
 using testsupport::Picture;
+constexpr int WIDTH = GlOffscreenTest::WIDTH;
+constexpr int HEIGHT = GlOffscreenTest::HEIGHT;
 
 bool Reddish(Picture::Pixel p) {
     return p.r > 90 && p.g < 30 && p.b < 30;
@@ -51,60 +52,6 @@ bool Near(Picture::Pixel p, Color c, int tolerance = 3) {
     };
     return close(p.r, c.r) && close(p.g, c.g) && close(p.b, c.b);
 }
-
-/// One offscreen window for the whole suite: contexts are slow to make on a software
-/// rasteriser, and each test gets a fresh engine and backend on it anyway.
-class GlOffscreenTest : public testsupport::SceneTestContext {
-protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        window = engine::Window::Open(WIDTH, HEIGHT, "render test", true);
-    }
-    static void TearDownTestSuite() { window.reset(); }
-
-    void SetUp() override {
-        if (!window) GTEST_SKIP() << "no GL context in this environment (offscreen driver failed)";
-        auto made = GlRenderBackend::Create(*window);
-        ASSERT_TRUE(made) << "shaders failed to build on " << window->GlDescription();
-        backend = made.get();
-        E().Get<engine::Renderer>().SetBackend(std::move(made));
-    }
-    void TearDown() override {
-        if (engine) E().Get<engine::Renderer>().SetBackend(nullptr);
-    }
-
-    engine::Camera* MakeCamera(Vec3 position = {0, 0, -6}) {
-        GameObject* go = E().CreateObject("Camera");
-        go->SetTag(engine::Camera::MAIN_TAG);
-        go->transform.SetPosition(position);
-        return go->Add<engine::Camera>();
-    }
-    GameObject* Cube(Vec3 at, Color color, bool transparent = false) {
-        auto material = Material::Make("M", color);
-        material->transparent = transparent;
-        GameObject* go =
-            engine::CreatePrimitive(E(), engine::PrimitiveShape::Cube, "Cube", nullptr, material);
-        go->transform.SetPosition(at);
-        return go;
-    }
-    /// Renders one frame and reads it back through a PNG file.
-    Picture Shoot() {
-        Step();
-        std::filesystem::path file = dataDir.Path() / "shot.png";
-        EXPECT_TRUE(backend->WriteScreenshotPng(file));
-        std::optional<Picture> pic = Picture::Load(file);
-        if (!pic) {
-            ADD_FAILURE() << "could not read " << file;
-            return {};
-        }
-        return *pic;
-    }
-
-    static std::unique_ptr<engine::Window> window;
-    GlRenderBackend* backend = nullptr;
-};
-
-std::unique_ptr<engine::Window> GlOffscreenTest::window;
 
 TEST_F(GlOffscreenTest, DrawsARedCubeAndABlueSphereOverTheBackground) {
     engine::Camera* camera = MakeCamera();
@@ -188,22 +135,31 @@ TEST_F(GlOffscreenTest, ManySameMeshRenderersShareOneInstancedDraw) {
 }
 
 TEST_F(GlOffscreenTest, SkyGradientRunsFromHorizonUpToTheTop) {
-    MakeCamera();
+    engine::Camera* camera = MakeCamera();
     auto sky = std::make_shared<Material>("Sky");
     sky->SetColor(Material::COLOR, {0, 0, 1, 1});
     sky->SetColor(engine::RenderSettings::HORIZON_COLOR, {1, 0.5f, 0, 1});
     E().Get<engine::RenderSettings>().sky = sky;
 
+    // A level camera with a 60 degree view: the horizon runs across the middle.
     Picture pic = Shoot();
     Picture::Pixel top = pic.At(WIDTH / 2, 0);
-    Picture::Pixel bottom = pic.At(WIDTH / 2, HEIGHT - 1);
-    Picture::Pixel middle = pic.At(WIDTH / 2, HEIGHT / 2);
     EXPECT_GT(top.b, 240);
     EXPECT_LT(top.r, 10);
-    EXPECT_GT(bottom.r, 240);
-    EXPECT_LT(bottom.b, 10);
-    EXPECT_NEAR(middle.r, 128, 6);
-    EXPECT_NEAR(middle.b, 128, 6);
+    for (int y : {HEIGHT / 2 + 2, HEIGHT - 1}) {
+        EXPECT_TRUE(Near(pic.At(WIDTH / 2, y), {1, 0.5f, 0, 1})) << "below the horizon, row " << y;
+    }
+    // Halfway up the upper half the view rises 16.1 degrees of the top edge's 30: the sines
+    // give 0.555 of the way to the top colour.
+    Picture::Pixel between = pic.At(WIDTH / 2, HEIGHT / 4);
+    EXPECT_NEAR(between.r, 113, 6);
+    EXPECT_NEAR(between.b, 141, 6);
+
+    // Looking 10 degrees down lifts the horizon to a third of the way up the upper half.
+    camera->Owner().transform.SetEuler({10, 0, 0});
+    pic = Shoot();
+    EXPECT_TRUE(Near(pic.At(WIDTH / 2, HEIGHT / 2 - 60), {1, 0.5f, 0, 1}));
+    EXPECT_GT(pic.At(WIDTH / 2, HEIGHT / 2 - 100).b, 20);
 }
 
 TEST_F(GlOffscreenTest, ParticlesShowUpAsSmallSquares) {

@@ -104,6 +104,7 @@ TEST_F(RendererTest, EverySceneLoadStartsFromTheDefaultLook) {
         look.ambient = {0.1f, 0.1f, 0.2f, 1};
         look.sunDirection = {0, -1, 0};
         look.sunColor = {1, 0.5f, 0.3f, 1};
+        look.fog = {{0.8f, 0.4f, 0.2f, 1}, 20, 80};
     });
     E().LoadSceneNow(1);
     ASSERT_NE(settings.sky, nullptr);
@@ -115,6 +116,7 @@ TEST_F(RendererTest, EverySceneLoadStartsFromTheDefaultLook) {
     EXPECT_EQ(settings.ambient, ambient);
     EXPECT_EQ(settings.sunDirection, sun);
     EXPECT_EQ(settings.sunColor, sunColor);
+    EXPECT_LE(settings.fog.end, settings.fog.start) << "no fog left from the last scene";
     EXPECT_GT(settings.EnvironmentRefreshCount(), refreshes) << "a caching renderer re-reads";
 
     E().LoadSceneNow(1);  // a scene's own look still applies

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,20 +39,21 @@ protected:
 };
 
 TEST_F(TextLayoutTest, AlignsTheLineAndTheBlockInTheBox) {
-    // At half the font's pixel size, ideographs advance 24 px and lines are half as tall.
+    // At half the font's pixel size, ideographs advance 24 px and lines are half as tall;
+    // the glyphs themselves are rasterised at 24 px.
     const TextLayout reference = Lay("石头", 24, BOX_W, 0);
     ASSERT_EQ(reference.glyphs.size(), 2u);
     EXPECT_FLOAT_EQ(reference.width, 48);
     EXPECT_FLOAT_EQ(reference.height, (noto->Ascender() - noto->Descender()) / 2);
     EXPECT_EQ(reference.lineCount, 1);
-    const auto& shi = atlas.Get(*noto, U'石');
-    EXPECT_FLOAT_EQ(reference.glyphs[0].x, shi.bearingX / 2.0f);
+    const auto& shi = atlas.Get(*noto, U'石', 24);
+    EXPECT_FLOAT_EQ(reference.glyphs[0].x, static_cast<float>(shi.bearingX));
     EXPECT_FLOAT_EQ(reference.glyphs[0].y + reference.glyphs[0].height,
-                    BOX_H - noto->Ascender() / 2 + shi.bearingY / 2.0f);
-    EXPECT_FLOAT_EQ(reference.glyphs[0].width, shi.width / 2.0f);
-    const auto& tou = atlas.Get(*noto, U'头');
-    EXPECT_FLOAT_EQ((reference.glyphs[1].x - tou.bearingX / 2.0f) -
-                        (reference.glyphs[0].x - shi.bearingX / 2.0f),
+                    BOX_H - noto->Ascender() / 2 + static_cast<float>(shi.bearingY));
+    EXPECT_FLOAT_EQ(reference.glyphs[0].width, static_cast<float>(shi.width));
+    const auto& tou = atlas.Get(*noto, U'头', 24);
+    EXPECT_FLOAT_EQ((reference.glyphs[1].x - static_cast<float>(tou.bearingX)) -
+                        (reference.glyphs[0].x - static_cast<float>(shi.bearingX)),
                     24);
 
     struct Case {
@@ -74,6 +76,39 @@ TEST_F(TextLayoutTest, AlignsTheLineAndTheBlockInTheBox) {
             EXPECT_FLOAT_EQ(layout.glyphs[i].u0, reference.glyphs[i].u0);
         }
     }
+}
+
+TEST_F(TextLayoutTest, GlyphsMeetTheScreenNearlyTexelForTexelAtAnySize) {
+    for (float size : {11.0f, 16.0f, 30.5f, 48.0f, 71.0f, 96.0f, 150.0f, 256.0f}) {
+        const TextLayout layout = Lay("石", size, BOX_W);
+        ASSERT_EQ(layout.glyphs.size(), 1u) << size;
+        const engine::PlacedGlyph& g = layout.glyphs[0];
+        const float texelsWide = (g.u1 - g.u0) * static_cast<float>(atlas.Width());
+        const float texelsHigh = (g.v1 - g.v0) * static_cast<float>(atlas.Height());
+        EXPECT_NEAR(g.width / texelsWide, 1, 0.035f) << size;
+        EXPECT_NEAR(g.height / texelsHigh, 1, 0.035f) << size;
+        EXPECT_GT(g.height, size * 0.7f) << "an ideograph fills most of the em, " << size;
+    }
+    // Beyond the largest raster size glyphs are scaled up from it.
+    const engine::PlacedGlyph huge = Lay("石", 512, BOX_W).glyphs.at(0);
+    EXPECT_NEAR(huge.width / ((huge.u1 - huge.u0) * static_cast<float>(atlas.Width())), 2, 0.05f);
+
+    // Nearby sizes share a raster, so text that grows smoothly does not flood the atlas.
+    Lay("石", 96, BOX_W);
+    const int version = atlas.Version();
+    Lay("石", 95.5f, BOX_W);
+    Lay("石", 97, BOX_W);
+    EXPECT_EQ(atlas.Version(), version);
+}
+
+TEST(GlyphRasterSizeTest, StaysWithinHalfAPixelOrThreePercentOfTheDrawnSize) {
+    for (float drawn = 6; drawn <= 256; drawn += 0.25f) {
+        const float off = std::abs(static_cast<float>(GlyphAtlas::RasterSizeFor(drawn)) - drawn);
+        EXPECT_LE(off, std::max(0.5f, 0.032f * drawn)) << drawn;
+    }
+    EXPECT_EQ(GlyphAtlas::RasterSizeFor(2), GlyphAtlas::MIN_RASTER_SIZE);
+    EXPECT_EQ(GlyphAtlas::RasterSizeFor(1000), GlyphAtlas::MAX_RASTER_SIZE);
+    EXPECT_EQ(GlyphAtlas::RasterSizeFor(0), GlyphAtlas::MIN_RASTER_SIZE);
 }
 
 TEST_F(TextLayoutTest, EachLineIsAlignedOnItsOwnAndTrailingSpacesDontCount) {

@@ -20,9 +20,12 @@ class EnvironmentManagerTest : public TrackTest {
 protected:
     EnvironmentManager* MakeEnvironment() {
         env = E().CreateObject("EnvironmentManager")->Add<EnvironmentManager>();
+        float shade = 0;
         for (const char* name : {"City", "Meadow", "Desert"}) {
             floors.push_back(Material::Make(name, WHITE));
             skies.push_back(Material::Make(name, WHITE));
+            skies.back()->SetColor(engine::RenderSettings::HORIZON_COLOR, {shade, 0.5f, 1, 1});
+            shade += 0.25f;
         }
         env->floorMaterials = floors;
         env->skyboxes = skies;
@@ -63,6 +66,8 @@ TEST_F(EnvironmentManagerTest, FloorAndSkyChangeAtTheirBandsAndCycle) {
         env->UpdateEnvironment(c.z);
         EXPECT_EQ(gen->currentFloorMaterial, floors[c.floor]) << "z " << c.z;
         EXPECT_EQ(settings.sky, skies[c.sky]) << "z " << c.z;
+        EXPECT_EQ(settings.fog.color.r, 0.25f * static_cast<float>(c.sky))
+            << "the fog takes the sky's horizon colour, z " << c.z;
         EXPECT_EQ(settings.EnvironmentRefreshCount(), c.refreshes) << "z " << c.z;
     }
 }

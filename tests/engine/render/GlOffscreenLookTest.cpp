@@ -1,0 +1,131 @@
+// How frames look beyond plain shapes: smooth edges, fog, cleanly faded meshes, shadows.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSettings.h"
+#include "support/GlOffscreen.h"
+#include "support/Picture.h"
+
+using engine::Color;
+using engine::GameObject;
+using testsupport::Picture;
+
+namespace {
+
+class GlOffscreenLookTest : public testsupport::GlOffscreenTest {
+protected:
+    engine::RenderSettings& Settings() { return E().Get<engine::RenderSettings>(); }
+};
+
+TEST_F(GlOffscreenLookTest, MultisamplingBlendsEdgePixelsAndOffLeavesThemHard) {
+    MakeCamera()->background = {0, 0, 0, 1};
+    // Turned about the view axis only: one flat-lit face with slanted edges on black.
+    GameObject* cube = Cube({0, 0, 0}, {1, 0, 0, 1});
+    cube->transform.SetEuler({0, 0, 20});
+    cube->transform.SetLocalScale({2, 2, 2});
+    struct Case {
+        int samples;
+        bool smooth;
+    };
+    for (Case c : {Case{4, true}, Case{1, false}, Case{4, true}}) {
+        SCOPED_TRACE(c.samples);
+        Settings().antiAliasing = c.samples;
+        Picture pic = Shoot();
+        const int face = pic.At(WIDTH / 2, HEIGHT / 2).r;
+        ASSERT_GT(face, 120);
+        const int partial =
+            pic.Find([&](Picture::Pixel p) { return p.r > 12 && p.r < face - 12; }).count;
+        if (c.smooth) {
+            EXPECT_GE(backend->LastFrame().samples, 2);
+            EXPECT_GT(partial, 200) << "the four slanted edges are a few hundred pixels long";
+        } else {
+            EXPECT_EQ(backend->LastFrame().samples, 0);
+            EXPECT_LT(partial, 10);
+        }
+    }
+}
+
+TEST_F(GlOffscreenLookTest, FogTurnsDistantSurfacesIntoTheFogColour) {
+    engine::Camera* camera = MakeCamera();
+    camera->background = {0, 0, 0, 1};
+    Settings().fog = {{0, 1, 0, 1}, 10, 20};
+    struct Placed {
+        const char* what;
+        engine::Vec3 at;
+        float size;
+    };
+    // Front faces 5.5, 14 and 33 units from the eye: before, inside and past the fog range.
+    const Placed cubes[] = {
+        {"near", {-1.5f, -1, 0}, 1}, {"middle", {0, 3, 9}, 2}, {"far", {6, 8, 30}, 6}};
+    for (const Placed& c : cubes) {
+        Cube(c.at, {1, 0, 0, 1})->transform.SetLocalScale({c.size, c.size, c.size});
+    }
+    auto pixelOf = [&](const Picture& pic, engine::Vec3 at) {
+        engine::Vec3 p = camera->WorldToScreenPoint(at, WIDTH, HEIGHT);
+        return pic.At(static_cast<int>(p.x), HEIGHT - 1 - static_cast<int>(p.y));
+    };
+
+    Picture pic = Shoot();
+    Picture::Pixel near = pixelOf(pic, cubes[0].at);
+    Picture::Pixel middle = pixelOf(pic, cubes[1].at);
+    Picture::Pixel far = pixelOf(pic, cubes[2].at);
+    EXPECT_GT(near.r, 150);
+    EXPECT_LT(near.g, 5);
+    EXPECT_GT(middle.r, 60);
+    EXPECT_GT(middle.g, 60);
+    EXPECT_LT(middle.r, 180);
+    EXPECT_LT(middle.g, 180);
+    EXPECT_LT(far.r, 4);
+    EXPECT_GT(far.g, 250);
+
+    Settings().fog.end = Settings().fog.start;  // off
+    pic = Shoot();
+    EXPECT_EQ(pixelOf(pic, cubes[2].at).g, 0);
+    EXPECT_GT(pixelOf(pic, cubes[2].at).r, 150);
+}
+
+TEST_F(GlOffscreenLookTest, FadedMeshesShowOnlyTheirNearestSurface) {
+    MakeCamera()->background = {0, 0, 0, 1};
+    // Two parts of one half-faded figure: a red one in front of a larger blue one.
+    Cube({0, 0, 0}, {1, 0, 0, 0.5f}, true);
+    Cube({0, 0, 2}, {0, 0, 1, 0.5f}, true)->transform.SetLocalScale({3, 3, 3});
+    // The same material at full alpha is solid.
+    Cube({0, 2.6f, 0}, {0, 1, 0, 1}, true);
+
+    Picture pic = Shoot();
+    Picture::Pixel front = pic.At(WIDTH / 2, HEIGHT / 2);
+    EXPECT_GT(front.r, 60);
+    EXPECT_LT(front.b, 4) << "the blue part behind does not show through the red one";
+    Picture::Pixel beside = pic.At(WIDTH / 2 + 40, HEIGHT / 2);
+    EXPECT_GT(beside.b, 40) << "where it is nearest, the blue part blends in";
+    EXPECT_LT(beside.b, 140);
+    EXPECT_EQ(backend->LastFrame().transparent, 2);
+    auto solid = engine::Camera::Main(E())->WorldToScreenPoint({0, 2.6f, 0}, WIDTH, HEIGHT);
+    EXPECT_GT(pic.At(static_cast<int>(solid.x), HEIGHT - 1 - static_cast<int>(solid.y)).g, 150);
+}
+
+TEST_F(GlOffscreenLookTest, TheSunCastsShadowsAlongItsLightOntoTheGround) {
+    engine::Camera* camera = MakeCamera({0, 12, 0});
+    camera->Owner().transform.SetEuler({90, 0, 0});  // straight down, +z up the screen
+    Settings().sunDirection = {0, -1, 0.5f};
+    Cube({0, -0.1f, 0}, {0.8f, 0.8f, 0.8f, 1})->transform.SetLocalScale({30, 0.2f, 30});
+    Cube({0, 2, 0}, {1, 0, 0, 1});
+    // Its shadow lies 0.95 further along +z than the cube: centred on the ground at z = 0.95.
+    auto groundAt = [&](const Picture& pic, float x, float z) {
+        engine::Vec3 p = camera->WorldToScreenPoint({x, 0, z}, WIDTH, HEIGHT);
+        return pic.At(static_cast<int>(p.x), HEIGHT - 1 - static_cast<int>(p.y)).g;
+    };
+
+    Picture pic = Shoot();
+    const int shadowed = groundAt(pic, 0, 1.2f);
+    EXPECT_LT(shadowed + 40, groundAt(pic, 0, -1.2f)) << "nothing shades the sun's side";
+    EXPECT_LT(shadowed + 40, groundAt(pic, 2.5f, 1.2f)) << "beside the shadow";
+    EXPECT_GT(backend->LastFrame().shadowCasters, 0);
+
+    Settings().shadowDistance = 0;
+    pic = Shoot();
+    EXPECT_NEAR(groundAt(pic, 0, 1.2f), groundAt(pic, 2.5f, 1.2f), 2) << "shadows off";
+    EXPECT_EQ(backend->LastFrame().shadowCasters, 0);
+}
+
+}  // namespace

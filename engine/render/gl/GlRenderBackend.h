@@ -142,7 +142,7 @@ private:
     struct Group {
         const std::shared_ptr<Mesh>* mesh;
         bool mirrored;
-        /// Casts no shadow: flat land, which hides little and is drawn after the rest.
+        /// Casts no shadow: mostly flat land, which hides little, so it is drawn after the rest.
         bool land;
         std::vector<Item> items;
         float nearest = 0;

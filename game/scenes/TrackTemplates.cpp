@@ -26,6 +26,12 @@ engine::BoxCollider* Box(GameObject& go, Vec3 center, Vec3 size, bool trigger) {
     return box;
 }
 
+// For parts whose shadow falls inside a bigger part's shadow (or under the body that hides
+// them): the shadow map draws what the software rasteriser turns vertex by vertex.
+void NoShadow(GameObject* part) {
+    part->Get<engine::MeshRenderer>()->castShadows = false;
+}
+
 GameObject* Template(engine::Engine& e, const char* name, const char* tag, int layer) {
     GameObject* root = e.assets.CreateTemplate(name);
     root->SetTag(tag);
@@ -39,15 +45,22 @@ GameObject* BuildGround(engine::Engine& e) {
     auto* renderer = g->Add<engine::MeshRenderer>();
     renderer->mesh = BoxMesh("GroundTileMesh", {-5, -1, 0}, {10, 1, 100});
     renderer->sharedMaterials = {Mat("Asphalt", {0.35f, 0.36f, 0.4f, 1})};
+    // Flat land only receives shadows; drawing it into the shadow map would fill the whole
+    // map several times over for nothing.
+    renderer->castShadows = false;
     Box(*g, {0, -0.5f, 50}, {10, 1, 100}, false);
     auto line = Mat("LaneLine", {0.95f, 0.95f, 0.9f, 1}, false);
     for (float x : {-1.5f, 1.5f}) {
         Part(e, PrimitiveShape::Cube, "LaneLine", g->transform, {x, 0.01f, 50}, {0.12f, 0.02f, 100},
-             line);
+             line)
+            ->Get<engine::MeshRenderer>()
+            ->castShadows = false;
     }
     // The land either side, where the houses stand; below the road's surface.
     Part(e, PrimitiveShape::Cube, "Verge", g->transform, {0, -0.12f, 50}, {70, 0.2f, 100},
-         Mat("Verge", {0.45f, 0.6f, 0.35f, 1}, false));
+         Mat("Verge", {0.45f, 0.6f, 0.35f, 1}, false))
+        ->Get<engine::MeshRenderer>()
+        ->castShadows = false;
     auto edge = Mat("Kerb", {0.85f, 0.3f, 0.25f, 1}, false);
     for (float x : {-4.8f, 4.8f}) {
         Part(e, PrimitiveShape::Cube, "Kerb", g->transform, {x, 0.1f, 50}, {0.4f, 0.2f, 100}, edge);
@@ -60,8 +73,8 @@ GameObject* BuildCoin(engine::Engine& e) {
     Box(*c, {0, 0, 0}, {0.8f, 0.8f, 0.8f}, true);
     Part(e, PrimitiveShape::Cylinder, "Disc", c->transform, {0, 0, 0}, {0.55f, 0.05f, 0.55f},
          Mat("Gold", {1, 0.8f, 0.15f, 1}, false), {90, 0, 0});
-    Part(e, PrimitiveShape::Cylinder, "Face", c->transform, {0, 0, 0}, {0.38f, 0.06f, 0.38f},
-         Mat("GoldFace", {1, 0.92f, 0.45f, 1}, false), {90, 0, 0});
+    NoShadow(Part(e, PrimitiveShape::Cylinder, "Face", c->transform, {0, 0, 0},
+                  {0.38f, 0.06f, 0.38f}, Mat("GoldFace", {1, 0.92f, 0.45f, 1}, false), {90, 0, 0}));
     return c;
 }
 
@@ -116,8 +129,8 @@ GameObject* BuildTrain(engine::Engine& e) {
          {2.2f, 0.5f, 0.05f}, glass);
     for (float z : {-4.5f, -1.5f, 1.5f, 4.5f}) {
         for (float x : {-1.0f, 1.0f}) {
-            Part(e, PrimitiveShape::Cylinder, "Wheel", carriage->transform, {x, 0.2f, z},
-                 {0.4f, 0.1f, 0.4f}, wheel, {0, 0, 90});
+            NoShadow(Part(e, PrimitiveShape::Cylinder, "Wheel", carriage->transform, {x, 0.2f, z},
+                          {0.4f, 0.1f, 0.4f}, wheel, {0, 0, 90}));
         }
     }
     auto controller = std::make_shared<engine::AnimatorController>();
@@ -159,8 +172,8 @@ GameObject* BuildStoneItem(engine::Engine& e) {
     Box(*s, {0, 0, 0}, {0.9f, 0.9f, 0.9f}, true);
     Part(e, PrimitiveShape::Sphere, "Gem", s->transform, {0, 0, 0}, {0.6f, 0.75f, 0.6f},
          Mat("StoneBlue", {0.45f, 0.55f, 1, 1}, false), {0, 45, 0});
-    Part(e, PrimitiveShape::Sphere, "Glint", s->transform, {0.12f, 0.15f, -0.2f},
-         {0.2f, 0.2f, 0.2f}, Mat("StoneGlint", {0.9f, 0.95f, 1, 1}, false));
+    NoShadow(Part(e, PrimitiveShape::Sphere, "Glint", s->transform, {0.12f, 0.15f, -0.2f},
+                  {0.2f, 0.2f, 0.2f}, Mat("StoneGlint", {0.9f, 0.95f, 1, 1}, false)));
     return s;
 }
 

@@ -135,13 +135,20 @@ private:
     std::vector<Draw> blendedDraws;
     std::vector<Draw> particleDraws;
     std::vector<Blended> blended;
+    struct Item {
+        float depth;
+        GlInstance instance;
+    };
     struct Group {
         const std::shared_ptr<Mesh>* mesh;
         bool mirrored;
-        std::vector<GlInstance> items;
+        /// Casts no shadow: mostly flat land, which hides little, so it is drawn after the rest.
+        bool land;
+        std::vector<Item> items;
+        float nearest = 0;
     };
     std::vector<Group> groups;
-    std::unordered_map<const Mesh*, size_t> groupOf[2];  // by mirrored
+    std::unordered_map<const Mesh*, size_t> groupOf[4];  // by mirrored + 2 * land
     std::vector<Draw> casterDraws;
     std::vector<Group> casterGroups;
     std::unordered_map<const Mesh*, size_t> casterOf;

@@ -63,8 +63,7 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
     casterDraws.clear();
     blended.clear();
     groups.clear();
-    groupOf[0].clear();
-    groupOf[1].clear();
+    for (auto& of : groupOf) of.clear();
     casterGroups.clear();
     casterOf.clear();
 
@@ -90,27 +89,38 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
         // Things out of view can still throw a shadow into it.
         if (shadow && r->castShadows && shadow->Touches(centre, radius)) {
             auto [it, added] = casterOf.try_emplace(r->mesh.get(), casterGroups.size());
-            if (added) casterGroups.push_back({&r->mesh, false, {}});
-            casterGroups[it->second].items.push_back(GlInstance::Make(model, color));
+            if (added) casterGroups.push_back({&r->mesh, false, false, {}});
+            casterGroups[it->second].items.push_back({0, GlInstance::Make(model, color)});
         }
         if (frustum.SphereOutside(centre, radius)) {
             ++stats.culled;
             continue;
         }
         bool mirrored = model.Determinant3x3() < 0;
+        const float depth = (centre - eye).Dot(forward);
         if (transparent) {
-            blended.push_back(
-                {(centre - eye).Dot(forward), &r->mesh, mirrored, GlInstance::Make(model, color)});
+            blended.push_back({depth, &r->mesh, mirrored, GlInstance::Make(model, color)});
             continue;
         }
-        auto [it, added] = groupOf[mirrored].try_emplace(r->mesh.get(), groups.size());
-        if (added) groups.push_back({&r->mesh, mirrored, {}});
-        groups[it->second].items.push_back(GlInstance::Make(model, color));
+        const bool land = !r->castShadows;
+        auto [it, added] = groupOf[mirrored + 2 * land].try_emplace(r->mesh.get(), groups.size());
+        if (added) groups.push_back({&r->mesh, mirrored, land, {}});
+        groups[it->second].items.push_back({depth, GlInstance::Make(model, color)});
     }
 
+    // Near to far, land last: with 4 samples a pixel every covered sample costs a depth test
+    // and a write, so surfaces that will be hidden are best never drawn.
+    const auto nearer = [](const Item& a, const Item& b) { return a.depth < b.depth; };
+    for (Group& g : groups) {
+        std::stable_sort(g.items.begin(), g.items.end(), nearer);
+        g.nearest = g.items.front().depth;
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        return a.land != b.land ? b.land : a.nearest < b.nearest;
+    });
     for (const Group& g : groups) {
         opaqueDraws.push_back({g.mesh, g.mirrored, instances.size(), g.items.size()});
-        instances.insert(instances.end(), g.items.begin(), g.items.end());
+        for (const Item& item : g.items) instances.push_back(item.instance);
     }
     // Far to near; the stable sort keeps equal depths in enable order frame after frame.
     std::stable_sort(blended.begin(), blended.end(),
@@ -127,7 +137,7 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
     stats.transparent = static_cast<int>(blended.size());
     for (const Group& g : casterGroups) {
         casterDraws.push_back({g.mesh, false, instances.size(), g.items.size()});
-        instances.insert(instances.end(), g.items.begin(), g.items.end());
+        for (const Item& item : g.items) instances.push_back(item.instance);
         stats.shadowCasters += static_cast<int>(g.items.size());
     }
 }

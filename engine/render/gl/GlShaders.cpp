@@ -26,30 +26,28 @@ uniform mat4 uShadowMatrix;
 // Receivers look up the map a little off their surface, along the normal, so a lit face
 // never shadows itself.
 uniform float uShadowOffset;
-out vec4 vColor;
-out vec3 vAmbient;
-out vec3 vSun;
-out vec2 vFades;
-out vec3 vShadow;
+// Packed four to a slot: the rasteriser sets up and interpolates whole slots per triangle.
+out vec4 vBase;    // lit colour without shadow, alpha
+out vec4 vSun;     // the sun's share of it, fog amount
+out vec4 vShadow;  // shadow map position, shadow fade amount
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     gl_Position = uViewProjection * world;
     vec3 n = normalize(aNormalMatrix * aNormal);
-    vColor = aColor;
-    vAmbient = aColor.rgb * mix(vec3(1.0), uAmbient, uLit);
-    vSun = aColor.rgb * uSunColor * (max(dot(n, uToSun), 0.0) * uLit);
+    vec3 sun = aColor.rgb * uSunColor * (max(dot(n, uToSun), 0.0) * uLit);
+    vec3 ambient = aColor.rgb * mix(vec3(1.0), uAmbient, uLit);
     float depth = dot(world.xyz - uEye, uViewForward);
-    vFades = (vec2(depth) - uFades.xz) * uFades.yw;
-    vShadow = (uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz;
+    vec2 fades = (vec2(depth) - uFades.xz) * uFades.yw;
+    vBase = vec4(ambient + sun, aColor.a);
+    vSun = vec4(sun, fades.x);
+    vShadow = vec4((uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz, fades.y);
 }
 )";
 
 const char* const MESH_FRAGMENT = R"(
-in vec4 vColor;
-in vec3 vAmbient;
-in vec3 vSun;
-in vec2 vFades;
-in vec3 vShadow;
+in vec4 vBase;
+in vec4 vSun;
+in vec4 vShadow;
 uniform vec3 uFogColor;
 #ifdef SHADOWS
 uniform highp sampler2DShadow uShadowMap;
@@ -58,22 +56,23 @@ uniform float uShadowTexel;
 out vec4 fragColor;
 
 void main() {
-    vec3 color = vAmbient + vSun;
+    vec3 color = vBase.rgb;
 #ifdef SHADOWS
     // Four filtered taps a texel apart: a soft edge about three texels wide. Branch-free,
     // since the software rasteriser runs both sides of a branch anyway.
     float d = uShadowTexel;
-    float lit = texture(uShadowMap, vShadow + vec3(-d, -d, 0.0));
-    lit += texture(uShadowMap, vShadow + vec3(d, -d, 0.0));
-    lit += texture(uShadowMap, vShadow + vec3(-d, d, 0.0));
-    lit += texture(uShadowMap, vShadow + vec3(d, d, 0.0));
-    vec3 inside = step(vec3(0.0), vShadow) * step(vShadow, vec3(1.0));
+    vec3 at = vShadow.xyz;
+    float lit = texture(uShadowMap, at + vec3(-d, -d, 0.0));
+    lit += texture(uShadowMap, at + vec3(d, -d, 0.0));
+    lit += texture(uShadowMap, at + vec3(-d, d, 0.0));
+    lit += texture(uShadowMap, at + vec3(d, d, 0.0));
+    vec3 inside = step(vec3(0.0), at) * step(at, vec3(1.0));
     float shade = (1.0 - lit * 0.25) * inside.x * inside.y * inside.z;
-    color -= vSun * shade * (1.0 - clamp(vFades.y, 0.0, 1.0));
+    color -= vSun.rgb * shade * (1.0 - clamp(vShadow.w, 0.0, 1.0));
 #endif
-    float fog = clamp(vFades.x, 0.0, 1.0);
+    float fog = clamp(vSun.w, 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
-    fragColor = vec4(mix(color, uFogColor, fog), vColor.a);
+    fragColor = vec4(mix(color, uFogColor, fog), vBase.a);
 }
 )";
 

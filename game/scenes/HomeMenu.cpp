@@ -8,7 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/UiRect.h"
-#include "game/scenes/HomeWidgets.h"
+#include "game/scenes/Widgets.h"
 
 using engine::Color;
 using engine::Vec2;

@@ -15,7 +15,7 @@
 #include "game/scenes/CharacterRoster.h"
 #include "game/scenes/HomeMenu.h"
 #include "game/scenes/HomeShop.h"
-#include "game/scenes/HomeWidgets.h"
+#include "game/scenes/Widgets.h"
 #include "game/scenes/LeaderboardUi.h"
 #include "game/scenes/Look.h"
 #include "game/scenes/PlayerActions.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiBuild.h"
 #include "game/Interaction/DragPanel.h"
-#include "game/scenes/HomeWidgets.h"
+#include "game/scenes/Widgets.h"
 
 using engine::TextAlign;
 

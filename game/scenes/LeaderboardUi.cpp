@@ -13,6 +13,7 @@
 #include "game/Interaction/LeaderboardManager.h"
 #include "game/Interaction/RedeemManager.h"
 #include "game/Parkour/HighScoreManager.h"
+#include "game/scenes/Widgets.h"
 
 namespace scenes {
 
@@ -67,12 +68,9 @@ LeaderboardUi BuildFirst(engine::Engine& e) {
     popup->Add<engine::UiRect>()->Stretch();
     popup->Add<engine::Image>()->color = {0, 0, 0, 0.55f};
 
-    const engine::Vec2 centre{0.5f, 0.5f};
     engine::GameObject* panel =
-        engine::UiObject(e, "Panel", popup->transform, centre, centre, {0, 0}, {480, 820});
-    auto* panelImage = panel->Add<engine::Image>();
-    panelImage->color = {0.12f, 0.14f, 0.2f, 1};
-    panelImage->shape = engine::Image::Shape::Rounded;
+        &AddPanel(e, "Panel", popup->transform, {.size = {480, 820}}, {0.12f, 0.14f, 0.2f, 1})
+             ->Owner();
     engine::AddText(
         *engine::UiObject(e, "Title", panel->transform, {0.5f, 1}, {0.5f, 1}, {0, -20}, {400, 70}),
         "排行榜", 44);
@@ -93,13 +91,10 @@ LeaderboardUi BuildFirst(engine::Engine& e) {
     }
     manager->nameInputField = NameField(e, panel->transform, *manager);
 
-    engine::GameObject* close =
-        engine::UiObject(e, "LBClose", panel->transform, {0.5f, 0}, {0.5f, 0}, {0, 24}, {200, 70});
-    auto* closeImage = close->Add<engine::Image>();
-    closeImage->color = {0.85f, 0.3f, 0.25f, 1};
-    closeImage->shape = engine::Image::Shape::Rounded;
-    auto* closeButton = close->Add<engine::Button>();
-    engine::AddText(*engine::FillingUiObject(e, "Text", close->transform), "关闭", 36);
+    engine::Button* closeButton =
+        AddButton(e, "LBClose", panel->transform,
+                  {.anchor = {0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 24}, .size = {200, 70}},
+                  "关闭", {0.85f, 0.3f, 0.25f, 1}, 36);
     return {manager, popup, closeButton};
 }
 

@@ -8,21 +8,13 @@
 #include "engine/video/VideoPlayer.h"
 #include "game/Parkour/RevivePanel.h"
 #include "game/scenes/RunDeath.h"
+#include "game/scenes/Widgets.h"
 
 namespace scenes {
 
 namespace {
-engine::Button* PanelButton(engine::Engine& e, const char* name, const char* text,
-                            engine::Transform& parent, engine::Vec2 position, engine::Color color) {
-    engine::GameObject* go =
-        UiObject(e, name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, {320, 70});
-    auto* image = go->Add<engine::Image>();
-    image->color = color;
-    image->shape = engine::Image::Shape::Rounded;
-    AddText(*FillingUiObject(e, "Text", go->transform), text, 30);
-    return go->Add<engine::Button>();
+constexpr engine::Vec2 BUTTON_SIZE{320, 70};
 }
-}  // namespace
 
 RevivePanelUi BuildRevivePanel(engine::Engine& e, engine::Transform& canvas) {
     RevivePanelUi ui{};
@@ -37,9 +29,11 @@ RevivePanelUi BuildRevivePanel(engine::Engine& e, engine::Transform& canvas) {
         *UiObject(e, "Countdown", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {300, 90}), "", 72);
     ui.countdownText->color = {1, 0.85f, 0.3f, 1};
     ui.reviveButton =
-        PanelButton(e, "ReviveButton", "复活", panel, {0, -30}, {0.15f, 0.65f, 0.25f, 1});
+        AddButton(e, "ReviveButton", panel, {.position = {0, -30}, .size = BUTTON_SIZE}, "复活",
+                  {0.15f, 0.65f, 0.25f, 1});
     ui.giveUpButton =
-        PanelButton(e, "GiveUpButton", "放弃", panel, {0, -120}, {0.65f, 0.18f, 0.18f, 1});
+        AddButton(e, "GiveUpButton", panel, {.position = {0, -120}, .size = BUTTON_SIZE}, "放弃",
+                  {0.65f, 0.18f, 0.18f, 1});
 
     ui.videoPlayer = BuildReviveVideo(e, panel, "VideoPanel");
     if (ui.videoPlayer) {

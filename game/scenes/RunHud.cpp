@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiBuild.h"
+#include "game/scenes/Widgets.h"
 
 using engine::TextAlign;
 
@@ -27,14 +28,9 @@ RunHud BuildRunHud(engine::Engine& e) {
                            "", 30, TextAlign::MiddleLeft);
     hud.coinText->color = {1, 0.9f, 0.35f, 1};
 
-    engine::GameObject* pause =
-        UiObject(e, "PauseButton", canvas, {1, 1}, {1, 1}, {-16, -70}, {96, 44});
-    auto* pauseImage = pause->Add<engine::Image>();
-    pauseImage->color = {1, 1, 1, 0.85f};
-    pauseImage->shape = engine::Image::Shape::Rounded;
-    pause->Add<engine::Button>();
-    AddText(*FillingUiObject(e, "Text", pause->transform), "暂停", 26)->color = {0.15f, 0.2f, 0.3f,
-                                                                                 1};
+    AddButton(e, "PauseButton", canvas,
+              {.anchor = {1, 1}, .pivot = {1, 1}, .position = {-16, -70}, .size = {96, 44}}, "暂停",
+              {1, 1, 1, 0.85f}, 26, {0.15f, 0.2f, 0.3f, 1});
 
     engine::GameObject* overlay = FillingUiObject(e, "PauseOverlay", canvas);
     overlay->Add<engine::Image>()->color = {0.05f, 0.08f, 0.15f, 0.6f};

@@ -1,4 +1,4 @@
-#include "game/scenes/HomeWidgets.h"
+#include "game/scenes/Widgets.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -20,10 +20,11 @@ engine::Image* AddPanel(engine::Engine& e, const char* name, engine::Transform& 
 
 engine::Button* AddButton(engine::Engine& e, const char* name, engine::Transform& parent,
                           const Place& at, const std::string& text, engine::Color color,
-                          float fontSize) {
+                          float fontSize, engine::Color textColor) {
     engine::GameObject& go = AddPanel(e, name, parent, at, color)->Owner();
     auto* button = go.Add<engine::Button>();
-    engine::AddText(*engine::FillingUiObject(e, "Text", go.transform), text, fontSize);
+    engine::AddText(*engine::FillingUiObject(e, "Text", go.transform), text, fontSize)->color =
+        textColor;
     return button;
 }
 

@@ -1,4 +1,4 @@
-/// Small pieces the home screen's panels are made of: rounded buttons with a label, panels.
+/// Small pieces the screens' panels are made of: rounded buttons with a label, panels.
 #pragma once
 
 #include <string>
@@ -26,7 +26,7 @@ struct Place {
 /// A rounded button named `name` with a child label "Text" reading `text`.
 engine::Button* AddButton(engine::Engine& e, const char* name, engine::Transform& parent,
                           const Place& at, const std::string& text, engine::Color color,
-                          float fontSize = 30);
+                          float fontSize = 30, engine::Color textColor = {1, 1, 1, 1});
 /// A filled rounded rectangle named `name`.
 engine::Image* AddPanel(engine::Engine& e, const char* name, engine::Transform& parent,
                         const Place& at, engine::Color color);

@@ -170,36 +170,33 @@ void CloudServer::Setup() {
         // Path and status only: headers (the token) and bodies never reach the log.
         char line[96];
         std::snprintf(line, sizeof line, " %d %.2fms", reply.status, ms);
-        const std::string text = req.remote_addr + " " + req.method + " " + req.path + line;
-        if (options.log) {
-            options.log(text);
-        } else {
-            std::fprintf(stderr, "%s\n", text.c_str());
-        }
+        LogLine(req.remote_addr + " " + req.method + " " + req.path + line);
     };
-    for (const char* pattern : {R"(/.*)"}) {
-        http->Get(pattern, handler);
-        http->Post(pattern, handler);
-        http->Put(pattern, handler);
-        http->Delete(pattern, handler);
-        http->Patch(pattern, handler);
-    }
+    const char* everyPath = R"(/.*)";
+    http->Get(everyPath, handler);
+    http->Post(everyPath, handler);
+    http->Put(everyPath, handler);
+    http->Delete(everyPath, handler);
+    http->Patch(everyPath, handler);
     // Refusals made before our handler runs (a body over the limit) still answer in JSON.
-    http->set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& req,
-                                                                        httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Handled;
-        const std::string code = res.status == 413 ? "too_large" : "bad_request";
-        res.set_content(ToJson(ErrorBody{code, "HTTP " + std::to_string(res.status)}),
-                        "application/json");
-        const std::string text =
-            req.remote_addr + " " + req.method + " " + req.path + " " + std::to_string(res.status);
-        if (options.log) {
-            options.log(text);
-        } else {
-            std::fprintf(stderr, "%s\n", text.c_str());
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    http->set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Handled;
+            const std::string code = res.status == 413 ? "too_large" : "bad_request";
+            res.set_content(ToJson(ErrorBody{code, "HTTP " + std::to_string(res.status)}),
+                            "application/json");
+            LogLine(req.remote_addr + " " + req.method + " " + req.path + " " +
+                    std::to_string(res.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+}
+
+void CloudServer::LogLine(const std::string& text) const {
+    if (options.log) {
+        options.log(text);
+    } else {
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
 }
 
 bool CloudServer::Bind() {

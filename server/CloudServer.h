@@ -66,6 +66,8 @@ public:
 
 private:
     ApiReply Route(const ApiRequest& request);
+    /// To the options' log, or standard error without one.
+    void LogLine(const std::string& text) const;
     void Setup();
 
     ServerOptions options;

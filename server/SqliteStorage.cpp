@@ -134,12 +134,6 @@ std::string SqliteStorage::CreatePlayer(const std::string& tokenHash) {
     });
 }
 
-bool SqliteStorage::HasPlayer(const std::string& tokenHash) {
-    std::lock_guard lock(reader->mutex);
-    Stmt find(*reader, "SELECT 1 FROM players WHERE token_hash=?");
-    return find.Text(1, tokenHash).Step();
-}
-
 std::optional<std::string> SqliteStorage::SetName(const std::string& tokenHash,
                                                   const std::string& name) {
     std::lock_guard lock(writer->mutex);

@@ -21,7 +21,6 @@ public:
     SqliteStorage(const SqliteStorage&) = delete;
 
     std::string CreatePlayer(const std::string& tokenHash) override;
-    bool HasPlayer(const std::string& tokenHash) override;
     std::optional<std::string> SetName(const std::string& tokenHash,
                                        const std::string& name) override;
     std::optional<engine::cloud::ScoreEntry> SubmitScore(const std::string& tokenHash,

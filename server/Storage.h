@@ -15,7 +15,6 @@ public:
     virtual ~Storage() = default;
     /// A new guest known by `tokenHash`; returns its player id.
     virtual std::string CreatePlayer(const std::string& tokenHash) = 0;
-    virtual bool HasPlayer(const std::string& tokenHash) = 0;
     /// nullopt when no player has this token.
     virtual std::optional<std::string> SetName(const std::string& tokenHash,
                                                const std::string& name) = 0;

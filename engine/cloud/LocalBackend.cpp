@@ -148,10 +148,6 @@ struct LocalBackend::Store {
                  aside.string() + " and started afresh";
         if (!TryOpen(error)) throw SqlError(error);
     }
-
-    void RequireSignedIn() const {
-        if (!signedIn) throw std::runtime_error("not signed in");
-    }
 };
 
 LocalBackend::LocalBackend(AsyncService& async, std::filesystem::path dataDir,

@@ -28,8 +28,7 @@ void detail::SuspendRoutineOn(Routine::Handle h,
                               const std::function<void(std::function<void()>)>& subscribe) {
     WaitState state;
     state.kind = WaitKind::External;
-    state.setAtFrame = Engine::Current().time.frame;
-    h.promise().wait = std::move(state);
+    WaitAwaiter{std::move(state)}.await_suspend(h);
     const RoutineHandle id = h.promise().id;
     subscribe([id] {
         if (Engine* e = Engine::CurrentOrNull()) e->routines.ResumeExternal(id);
@@ -61,12 +60,14 @@ void RoutineScheduler::Step(Entry& entry) {
     h.resume();
     --running;
     // `entry` may have moved while the routine ran; look it up again.
-    for (auto& e : entries) {
-        if (e.id == id) {
-            if (h.done()) e.stopped = true;
-            break;
-        }
+    if (Entry* e = FindEntry(id); e && h.done()) e->stopped = true;
+}
+
+RoutineScheduler::Entry* RoutineScheduler::FindEntry(RoutineHandle id) {
+    for (Entry& e : entries) {
+        if (e.id == id) return &e;
     }
+    return nullptr;
 }
 
 void RoutineScheduler::Collect() {
@@ -79,9 +80,7 @@ void RoutineScheduler::Collect() {
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    for (auto& e : entries) {
-        if (e.id == handle) e.stopped = true;
-    }
+    if (Entry* e = FindEntry(handle)) e->stopped = true;
     Collect();
 }
 
@@ -93,17 +92,14 @@ void RoutineScheduler::StopAllOf(const Component& owner) {
 }
 
 void RoutineScheduler::ResumeExternal(RoutineHandle id) {
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Entry& e = entries[i];
-        if (e.id != id) continue;
-        if (e.stopped || e.handle.promise().wait.kind != WaitKind::External) return;
-        if (e.ownerToken.expired()) {
-            e.stopped = true;
+    if (Entry* e = FindEntry(id)) {
+        if (e->stopped || e->handle.promise().wait.kind != WaitKind::External) return;
+        if (e->ownerToken.expired()) {
+            e->stopped = true;
         } else {
-            e.handle.promise().wait.kind = WaitKind::None;
-            Step(e);
+            e->handle.promise().wait.kind = WaitKind::None;
+            Step(*e);
         }
-        break;
     }
     Collect();
 }

@@ -34,6 +34,8 @@ private:
         bool stopped = false;
     };
     void Step(Entry& entry);
+    /// nullptr once the routine is gone.
+    Entry* FindEntry(RoutineHandle id);
     void Collect();
 
     std::vector<Entry> entries;

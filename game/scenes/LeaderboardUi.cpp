@@ -107,21 +107,18 @@ LeaderboardUi BuildLeaderboardUi(engine::Engine& e) {
     // The copy this load brings removes its own object at creation; the rows stay the first
     // load's, so it needs none of its own.
     e.CreateObject("LeaderboardManager")->Add<LeaderboardManager>();
-    engine::GameObject* popup = nullptr;
-    for (engine::Transform* child : survivor->Owner().transform.Children()) {
-        if (child->Owner().Name() == "LeaderboardPopup") popup = &child->Owner();
-    }
+    engine::Transform* popupTransform = survivor->Owner().transform.Find("LeaderboardPopup");
+    engine::GameObject* popup = popupTransform ? &popupTransform->Owner() : nullptr;
     engine::Button* closeButton = nullptr;
     if (popup) {
         popup->SetActive(true);  // found by name at the menu's first frame, which closes it
-        for (engine::Button* b : popup->GetAllInChildren<engine::Button>(true)) {
-            if (b->Owner().Name() == "LBClose") closeButton = b;
+        if (engine::Transform* close = popup->transform.Find("Panel/LBClose")) {
+            closeButton = close->Owner().Get<engine::Button>();
         }
     }
     // Back from a run: the board keeps each player's best, so sending it again is harmless.
-    if (survivor->IsReady() && HighScoreManager::Get() > 0) {
-        survivor->SubmitScore(HighScoreManager::Get());
-    }
+    const int best = HighScoreManager::Get();
+    if (survivor->IsReady() && best > 0) survivor->SubmitScore(best);
     return {survivor, popup, closeButton};
 }
 

@@ -24,17 +24,14 @@ inline void Say(const std::string& line) {
     std::fprintf(stderr, "parkour: %s\n", line.c_str());
 }
 
-inline std::string Shown(const std::filesystem::path& path) {
-    return engine::Printable(path.string());
-}
-
 /// Why `file` cannot be written, or empty when it looks writable.
 inline std::string WhyNotWritable(const std::filesystem::path& file) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory(file, ec)) return "it is a folder";
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    if (!fs::is_directory(folder, ec)) return "its folder " + Shown(folder) + " does not exist";
+    if (!fs::is_directory(folder, ec))
+        return "its folder " + engine::PrintablePath(folder) + " does not exist";
     const bool exists = fs::exists(file, ec);
     if (::access(exists ? file.c_str() : folder.c_str(), W_OK) != 0) {
         return std::string(exists ? "it" : "its folder") + " is not writable";

@@ -38,8 +38,8 @@ using app::EXIT_NOT_DONE;
 using app::EXIT_USAGE;
 using app::RunFolder;
 using app::Say;
-using app::Shown;
 using app::WhyNotWritable;
+using engine::PrintablePath;
 
 constexpr double STEP = engine::TimeState::DEFAULT_STEP;
 constexpr long long DEMO_FRAMES = 144 * 20;
@@ -161,13 +161,13 @@ std::optional<Options> Parse(int argc, char** argv) {
          {std::pair{"--screenshot", &o.screenshot}, std::pair{"--record", &o.record}}) {
         if (file->empty()) continue;
         if (const std::string why = WhyNotWritable(*file); !why.empty()) {
-            Say("cannot write " + Shown(*file) + " for " + flag + ": " + why);
+            Say("cannot write " + PrintablePath(*file) + " for " + flag + ": " + why);
             return std::nullopt;
         }
     }
     std::error_code ec;
     if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec)) {
-        Say("the data folder " + Shown(o.dataDir) +
+        Say("the data folder " + PrintablePath(o.dataDir) +
             " is a file, not a folder; choose another with --data-dir");
         return std::nullopt;
     }
@@ -221,7 +221,7 @@ bool SaveRecording(const std::filesystem::path& file, std::uint64_t seed, int sc
     out << SEED_LINE << seed << "\n" << SCENE_LINE << scene << "\n" << script.Serialize();
     out.close();  // a full disk shows up only once the last bytes are flushed
     if (!out) {
-        Say("recording not written to " + Shown(file) + ": " + std::strerror(errno));
+        Say("recording not written to " + PrintablePath(file) + ": " + std::strerror(errno));
         return false;
     }
     return true;
@@ -270,7 +270,7 @@ long long RunWindow(engine::Engine& engine, engine::Window& window, const Option
             screenshotDone = true;
             screenshotWritten = backend->WriteScreenshotPng(o.screenshot);
             if (screenshotWritten)
-                engine::Log::Info("screenshot written to " + Shown(o.screenshot));
+                engine::Log::Info("screenshot written to " + PrintablePath(o.screenshot));
             if (o.frames < 0) break;
         }
         window.Swap();
@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     if (!o.headless) {
         window = engine::Window::Open(WINDOW_WIDTH, WINDOW_HEIGHT, "跑酷", !o.screenshot.empty());
         if (!window && !o.screenshot.empty()) {
-            Say("screenshot not written to " + Shown(o.screenshot) +
+            Say("screenshot not written to " + PrintablePath(o.screenshot) +
                 ": no display and no offscreen driver to draw with");
             return EXIT_NOT_DONE;
         }
@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
     // Two games on one folder would overwrite each other's progress.
     const engine::DirectoryLock folderLock(o.dataDir);
     if (folderLock.GetState() == engine::DirectoryLock::State::InUse) {
-        Say("the data folder " + Shown(o.dataDir) +
+        Say("the data folder " + PrintablePath(o.dataDir) +
             " is in use by another running game; close it or choose another folder with "
             "--data-dir");
         return EXIT_NOT_DONE;
@@ -364,14 +364,15 @@ int main(int argc, char** argv) {
     if (o.report) std::cout << scenes::BuildReport(engine, frames).dump(2) << std::endl;
 
     if (!o.screenshot.empty() && !screenshotWritten) {
-        Say("screenshot not written to " + Shown(o.screenshot) +
+        Say("screenshot not written to " + PrintablePath(o.screenshot) +
             (frames < o.atFrame ? ": the window closed before frame " + std::to_string(o.atFrame)
                                 : std::string(": see the error above")));
         status = EXIT_NOT_DONE;
     }
     const engine::PrefsStore& store = engine.Get<engine::PrefsService>().Store();
     if (store.Saves().failed > 0 && store.Saves().written == 0) {
-        Say("progress was not saved this run: no save to " + Shown(store.File()) + " succeeded");
+        Say("progress was not saved this run: no save to " + PrintablePath(store.File()) +
+            " succeeded");
         status = EXIT_NOT_DONE;
     }
     return status;

@@ -55,12 +55,10 @@ void Engine::AddService(std::type_index type, ServiceOrder order,
                          [](ServiceOrder o, const ServiceEntry& e) { return o < e.order; });
     made.push_back(service.get());
     services.insert(after, ServiceEntry{type, order, std::move(service)});
-    stepOrderStale = true;
 }
 
 void Engine::RunStep(FrameStep step) {
-    if (stepOrderStale) {
-        stepOrderStale = false;
+    if (stepOrder.size() != services.size()) {
         stepOrder.clear();
         for (const ServiceEntry& entry : services) stepOrder.push_back(entry.service.get());
     }

@@ -177,10 +177,10 @@ private:
     };
     void AddService(std::type_index type, ServiceOrder order, std::unique_ptr<Service> service);
     std::vector<ServiceEntry> services;  // sorted by order, stable among equals
-    // What RunStep walks; rebuilt at the next step when a service is added, so a service made
-    // during a step joins from the next step on.
+    // What RunStep walks; rebuilt at the next step once a service has been added (services are
+    // only added until the engine goes), so a service made during a step joins from the next
+    // step on.
     std::vector<Service*> stepOrder;
-    bool stepOrderStale = false;
     std::vector<Service*> made;  // creation order, for destruction in reverse
 };
 
@@ -209,9 +209,9 @@ std::vector<T*> Engine::FindAll() const {
 template <class S>
 S& Engine::Get() {
     if (S* s = Find<S>()) return *s;
-    auto made = std::make_unique<S>(*this);
-    S* raw = made.get();
-    AddService(std::type_index(typeid(S)), S::ORDER, std::move(made));
+    auto fresh = std::make_unique<S>(*this);
+    S* raw = fresh.get();
+    AddService(std::type_index(typeid(S)), S::ORDER, std::move(fresh));
     return *raw;
 }
 

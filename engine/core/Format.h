@@ -1,7 +1,8 @@
-/// Number formatting for log lines and labels.
+/// Number and text formatting for log lines and labels.
 #pragma once
 
 #include <charconv>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,12 @@ inline std::string FormatNumber(float value) {
     return std::string(buffer, result.ptr);
 }
 
-}  // namespace engine
-
-namespace engine {
-
 /// `bytes` fit for one log or error line: control bytes, a backslash and bytes that are not
 /// UTF-8 come out as \xNN (\n, \t and \r as themselves escaped); valid UTF-8 text stays.
 std::string Printable(std::string_view bytes);
+/// A file or folder name fit for one log or error line, as Printable.
+inline std::string PrintablePath(const std::filesystem::path& path) {
+    return Printable(path.string());
+}
 
 }  // namespace engine

@@ -180,20 +180,22 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        // Only the error paths need it: no string per line of a long script.
+        const auto where = [&] { return "line " + std::to_string(lineNumber) + ": "; };
         if (line.size() > MAX_LINE_BYTES) {
-            error = where + "longer than " + std::to_string(MAX_LINE_BYTES) + " bytes";
+            error = where() + "longer than " + std::to_string(MAX_LINE_BYTES) + " bytes";
             return std::nullopt;
         }
         line = line.substr(0, line.find('#'));
         ScriptLineReader reader(line);
         if (reader.Blank()) continue;
         if (!ParseLine(reader, script)) {
-            error = where + reader.error;
+            error = where() + reader.error;
             return std::nullopt;
         }
         if (script.entries.size() > MAX_EVENTS) {
-            error = where + "the script makes more than " + std::to_string(MAX_EVENTS) + " events";
+            error =
+                where() + "the script makes more than " + std::to_string(MAX_EVENTS) + " events";
             return std::nullopt;
         }
     }
@@ -201,7 +203,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file) {
-    const std::string shown = "input script " + Printable(file.string()) + ": ";
+    const std::string shown = "input script " + PrintablePath(file) + ": ";
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
         Log::Error(shown + "is a folder, not a file");

@@ -179,8 +179,8 @@ std::vector<std::string> RecoverRows(const fs::path& aside, sqlite3* into) {
         ScanRows(source, "DESC", rows);
     }
     sqlite3_close_v2(source);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        fs::remove(WithSuffix(copy, suffix), ec);
+    fs::remove(copy, ec);
+    for (const char* suffix : SIDECAR_SUFFIXES) fs::remove(WithSuffix(copy, suffix), ec);
 
     std::vector<std::string> keys;
     sqlite3_stmt* insert = nullptr;

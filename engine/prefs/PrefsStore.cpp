@@ -57,8 +57,8 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
 void PrefsStore::WarnWrongType(std::string_view key, const char* held, const char* asked) const {
     if (typeWarned.find(key) != typeWarned.end()) return;
     typeWarned.emplace(key);
-    Log::Warning("prefs: \"" + Printable(key) + "\" in " + Printable(file.string()) + " holds " +
-                 held + ", read as " + asked + "; it reads as the default");
+    Log::Warning("prefs: \"" + Printable(key) + "\" in " + PrintablePath(file) + " holds " + held +
+                 ", read as " + asked + "; it reads as the default");
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
@@ -94,7 +94,7 @@ bool PrefsStore::Save() {
     // The store could not be created earlier (no file was there to read); it may work now.
     if (!db && !Open(false)) {
         if (!notSaving) {
-            Log::Error("prefs: cannot save to " + Printable(file.string()) +
+            Log::Error("prefs: cannot save to " + PrintablePath(file) +
                        "; changes kept for the next save");
         }
         ++counts.failed;
@@ -110,7 +110,7 @@ bool PrefsStore::Save() {
         } else if (prefsfile::IsNotWritable(code)) {
             StopSaving("cannot be written (" + message + ")");
         } else {
-            Log::Error("prefs: save to " + Printable(file.string()) + " failed (" + message +
+            Log::Error("prefs: save to " + PrintablePath(file) + " failed (" + message +
                        "); changes kept for the next save");
         }
         ++(saved ? counts.written : counts.failed);

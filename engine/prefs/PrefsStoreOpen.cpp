@@ -38,10 +38,6 @@ bool IsUnreadableStore(int code) {
     return prefsfile::IsDamage(code) || primary == SQLITE_ERROR || primary == SQLITE_IOERR;
 }
 
-std::string Shown(const fs::path& file) {
-    return Printable(file.string());
-}
-
 // What a stored value that is neither a 32-bit integer nor text is, for its log line.
 const char* OddKind(int type) {
     switch (type) {
@@ -81,7 +77,7 @@ bool PrefsStore::Open(bool loadRows) {
     if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     Close();
     if (!fs::exists(file, ec)) {
-        Log::Error("prefs: cannot open " + Shown(file) + " (" + failure.message +
+        Log::Error("prefs: cannot open " + PrintablePath(file) + " (" + failure.message +
                    "); using defaults, will retry on save");
         return false;
     }
@@ -117,25 +113,26 @@ void PrefsStore::ReplaceDamaged(std::string_view problem, bool loadRows) {
                    ") and could not be moved aside (" + moveError + ")");
         return;
     }
-    Log::Error("prefs: " + Shown(file) + " is not a readable store (" + std::string(problem) +
-               "); moved aside to " + Shown(aside) + "; starting from defaults");
+    Log::Error("prefs: " + PrintablePath(file) + " is not a readable store (" +
+               std::string(problem) + "); moved aside to " + PrintablePath(aside) +
+               "; starting from defaults");
 
     Failure fresh;
     if (!Connect(false, fresh)) {
         Close();
-        Log::Error("prefs: cannot create a fresh store at " + Shown(file) + " (" + fresh.message +
-                   "); using defaults, will retry on save");
+        Log::Error("prefs: cannot create a fresh store at " + PrintablePath(file) + " (" +
+                   fresh.message + "); using defaults, will retry on save");
         return;
     }
     const std::vector<std::string> recovered = prefsfile::RecoverRows(aside, db);
     if (!recovered.empty()) {
         Log::Warning("prefs: recovered " + std::to_string(recovered.size()) + " value(s) from " +
-                     Shown(aside) + ": " + KeyList(recovered));
+                     PrintablePath(aside) + ": " + KeyList(recovered));
     }
     if (loadRows && !LoadRows(fresh)) {
         Close();
-        Log::Error("prefs: cannot read the fresh store at " + Shown(file) + " (" + fresh.message +
-                   "); using defaults, will retry on save");
+        Log::Error("prefs: cannot read the fresh store at " + PrintablePath(file) + " (" +
+                   fresh.message + "); using defaults, will retry on save");
     }
 }
 
@@ -150,25 +147,25 @@ bool PrefsStore::SaveToFreshStore(const std::string& problem) {
         StopSaving("is damaged (" + problem + ") and could not be moved aside (" + moveError + ")");
         return false;
     }
-    Log::Error("prefs: " + Shown(file) + " is damaged (" + problem + "); moved aside to " +
-               Shown(aside) + "; saving the current values into a fresh store");
+    Log::Error("prefs: " + PrintablePath(file) + " is damaged (" + problem + "); moved aside to " +
+               PrintablePath(aside) + "; saving the current values into a fresh store");
     Failure fresh;
     if (!Connect(false, fresh)) {
         Close();
-        Log::Error("prefs: cannot create a fresh store at " + Shown(file) + " (" + fresh.message +
-                   "); changes kept for the next save");
+        Log::Error("prefs: cannot create a fresh store at " + PrintablePath(file) + " (" +
+                   fresh.message + "); changes kept for the next save");
         return false;
     }
     // Rows the game does not hold (values of other types) are kept; the held values win.
     const std::vector<std::string> recovered = prefsfile::RecoverRows(aside, db);
     if (!recovered.empty()) {
         Log::Warning("prefs: recovered " + std::to_string(recovered.size()) + " value(s) from " +
-                     Shown(aside));
+                     PrintablePath(aside));
     }
     if (!WriteChanges()) {
         const std::string message = sqlite3_errmsg(db);
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        Log::Error("prefs: save to the fresh store " + Shown(file) + " failed (" + message +
+        Log::Error("prefs: save to the fresh store " + PrintablePath(file) + " failed (" + message +
                    "); changes kept for the next save");
         return false;
     }
@@ -179,7 +176,7 @@ bool PrefsStore::SaveToFreshStore(const std::string& problem) {
 
 void PrefsStore::StopSaving(std::string_view why) {
     notSaving = true;
-    Log::Error("prefs: " + Shown(file) + " " + std::string(why) +
+    Log::Error("prefs: " + PrintablePath(file) + " " + std::string(why) +
                "; progress will not be saved this run");
 }
 
@@ -288,8 +285,9 @@ bool PrefsStore::LoadRows(Failure& failure) {
             loaded.emplace(std::move(key), std::string(text ? text : "", text ? size : 0));
         } else {
             // Left in the file: only the player's own change of this key replaces it.
-            odd.push_back("prefs: \"" + Printable(key) + "\" in " + Shown(file) + " holds " +
-                          OddKind(type) + ", not an int or text; it reads as the default");
+            odd.push_back("prefs: \"" + Printable(key) + "\" in " + PrintablePath(file) +
+                          " holds " + OddKind(type) +
+                          ", not an int or text; it reads as the default");
         }
     }
     if (rc != SQLITE_DONE) {

@@ -25,8 +25,8 @@ struct PlayerControllerProbe {
 
 namespace benchsupport {
 
-/// Keeps a ground box under the runner wherever it goes, and the runner invincible (a flight
-/// ends with a timer of its own that would replace a long one).
+/// The run scene with a ground box under the runner wherever it goes, and the runner kept
+/// invincible (a flight ends with a timer of its own that would replace a long one).
 inline std::unique_ptr<engine::Engine> MakeRunScene(std::uint64_t seed) {
     engine::EngineConfig config;
     config.seed = seed;

@@ -88,12 +88,9 @@ void BM_RenderRunSceneWhileTheReviveVideoPlays(benchmark::State& state) {
         }
         for (int i = 0; i < 144 * 3; ++i) e->Frame(engine::TimeState::DEFAULT_STEP);
         engine::GameObject* screen = e->FindPath("Canvas");
-        engine::VideoPlayer* player = nullptr;
-        if (screen) {
-            for (engine::Transform* child : screen->transform.Children()) {
-                if (auto* p = child->Owner().Get<engine::VideoPlayer>()) player = p;
-            }
-        }
+        // The player's object starts inactive: look among inactive children too.
+        engine::VideoPlayer* player =
+            screen ? screen->GetInChildren<engine::VideoPlayer>(true) : nullptr;
         if (!player) {
             state.SkipWithError("no revive video in the run scene");
             return;

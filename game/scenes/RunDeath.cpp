@@ -24,7 +24,7 @@ engine::VideoPlayer* BuildReviveVideo(engine::Engine& e, engine::Transform& pare
         e.assets.Add(REVIVE_CLIP, clip);
     }
     engine::GameObject* screen = FillingUiObject(e, name, parent);
-    screen->SetLayer(5);
+    screen->SetLayer(engine::UI_LAYER);
     // The picture alone covers the portrait screen: a backdrop under it would cost a second
     // full-screen fill every frame on a software rasteriser.
     auto* picture = screen->Add<engine::RawImage>();

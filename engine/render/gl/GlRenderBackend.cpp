@@ -47,6 +47,9 @@ bool GlRenderBackend::Init(std::string& error) {
     if (!skyProgram.Build(glshaders::SKY_VERTEX, glshaders::SKY_FRAGMENT, es, error)) {
         return false;
     }
+    skyUniforms = {skyProgram.Uniform("uTop"),     skyProgram.Uniform("uHorizon"),
+                   skyProgram.Uniform("uForward"), skyProgram.Uniform("uRight"),
+                   skyProgram.Uniform("uUp"),      skyProgram.Uniform("uTopSine")};
     if (!screen.Init(es, error)) return false;
     if (!shadowMap.Init(es, error)) return false;
     glGenBuffers(1, &instanceBuffer);
@@ -155,12 +158,12 @@ void GlRenderBackend::DrawSky(const RenderSettings& settings, const Camera& came
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     skyProgram.Use();
-    glUniform4f(skyProgram.Uniform("uTop"), top.r, top.g, top.b, 1);
-    glUniform4f(skyProgram.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b, 1);
-    glUniform3f(skyProgram.Uniform("uForward"), forward.x, forward.y, forward.z);
-    glUniform3f(skyProgram.Uniform("uRight"), right.x, right.y, right.z);
-    glUniform3f(skyProgram.Uniform("uUp"), up.x, up.y, up.z);
-    glUniform1f(skyProgram.Uniform("uTopSine"), topSine);
+    glUniform4f(skyUniforms.top, top.r, top.g, top.b, 1);
+    glUniform4f(skyUniforms.horizon, horizon.r, horizon.g, horizon.b, 1);
+    glUniform3f(skyUniforms.forward, forward.x, forward.y, forward.z);
+    glUniform3f(skyUniforms.right, right.x, right.y, right.z);
+    glUniform3f(skyUniforms.up, up.x, up.y, up.z);
+    glUniform1f(skyUniforms.topSine, topSine);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;

@@ -118,6 +118,9 @@ private:
     bool es;
     GlMeshProgram meshProgram;
     GlProgram skyProgram;
+    struct SkyUniforms {
+        GLint top = -1, horizon = -1, forward = -1, right = -1, up = -1, topSine = -1;
+    } skyUniforms;
     GlScreenBatch screen;
     GlSceneTarget target;
     GlShadowMap shadowMap;

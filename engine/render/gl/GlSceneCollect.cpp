@@ -87,25 +87,32 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
         Vec3 centre = model.MultiplyPoint3x4(local.Center());
         const float radius = local.Extents().Length() * MaxAxisScale(model);
         // Things out of view can still throw a shadow into it.
-        if (shadow && r->castShadows && shadow->Touches(centre, radius)) {
+        const bool casts = shadow && r->castShadows && shadow->Touches(centre, radius);
+        const bool inView = !frustum.SphereOutside(centre, radius);
+        if (!casts && !inView) {
+            ++stats.culled;
+            continue;
+        }
+        const GlInstance instance = GlInstance::Make(model, color);
+        if (casts) {
             auto [it, added] = casterOf.try_emplace(r->mesh.get(), casterGroups.size());
             if (added) casterGroups.push_back({&r->mesh, false, false, {}});
-            casterGroups[it->second].items.push_back({0, GlInstance::Make(model, color)});
+            casterGroups[it->second].items.push_back({0, instance});
         }
-        if (frustum.SphereOutside(centre, radius)) {
+        if (!inView) {
             ++stats.culled;
             continue;
         }
         bool mirrored = model.Determinant3x3() < 0;
         const float depth = (centre - eye).Dot(forward);
         if (transparent) {
-            blended.push_back({depth, &r->mesh, mirrored, GlInstance::Make(model, color)});
+            blended.push_back({depth, &r->mesh, mirrored, instance});
             continue;
         }
         const bool land = !r->castShadows;
         auto [it, added] = groupOf[mirrored + 2 * land].try_emplace(r->mesh.get(), groups.size());
         if (added) groups.push_back({&r->mesh, mirrored, land, {}});
-        groups[it->second].items.push_back({depth, GlInstance::Make(model, color)});
+        groups[it->second].items.push_back({depth, instance});
     }
 
     // Near to far, land last: with 4 samples a pixel every covered sample costs a depth test

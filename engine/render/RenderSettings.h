@@ -35,9 +35,14 @@ public:
     /// The direction the sunlight travels (need not be unit length).
     Vec3 sunDirection = DEFAULT_SUN_DIRECTION;
     Color sunColor = DEFAULT_SUN_COLOR;
-    /// Samples per pixel for smooth edges (multisampling); below 2 turns it off. Drivers
-    /// that offer fewer get their most.
-    int antiAliasing = 4;
+    /// How edges are smoothed. The edge filter blends across the finished picture's
+    /// high-contrast edges in one pass, cheap on any rasteriser. Multisampling takes
+    /// `samples` per pixel (drivers that offer fewer get their most): finer on thin detail,
+    /// but it costs a software rasteriser several times the frame. The UI is drawn after
+    /// either, with its own soft edges.
+    enum class AntiAliasing { Off, EdgeFilter, Multisample };
+    AntiAliasing antiAliasing = AntiAliasing::EdgeFilter;
+    int samples = 4;
 
     /// Distance fog, in world units of depth along the view: surfaces keep their colour up
     /// to `start` and have turned wholly into `color` at `end`. Off while end <= start.

@@ -44,13 +44,11 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(Window& window) {
 
 bool GlRenderBackend::Init(std::string& error) {
     if (!meshProgram.Build(es, error)) return false;
-    if (!skyProgram.Build(glshaders::SKY_VERTEX, glshaders::SKY_FRAGMENT, es, error)) {
-        return false;
-    }
-    skyUniforms = {skyProgram.Uniform("uTop"),     skyProgram.Uniform("uHorizon"),
-                   skyProgram.Uniform("uForward"), skyProgram.Uniform("uRight"),
-                   skyProgram.Uniform("uUp"),      skyProgram.Uniform("uTopSine")};
+    const std::string sky = std::string(glshaders::BACKDROP) + glshaders::SKY_FRAGMENT;
+    if (!skyProgram.Build(glshaders::FULL_SCREEN_VERTEX, sky, es, error)) return false;
+    skyUniforms = GlBackdrop::Uniforms::Of(skyProgram);
     if (!screen.Init(es, error)) return false;
+    if (!target.Init(es, error)) return false;
     if (!shadowMap.Init(es, error)) return false;
     glGenBuffers(1, &instanceBuffer);
     // Core profiles draw nothing without a vertex array bound, even one with no buffers.
@@ -110,12 +108,22 @@ void GlRenderBackend::Render(Engine& engine) {
         if (shadow) DrawShadowMap(*shadow, mapSize);
     }
 
-    target.Begin(width, height, settings.antiAliasing, es);
+    target.Begin(width, height, settings.antiAliasing, settings.samples, es);
+    stats.antiAliasing = target.Active();
     stats.samples = target.Samples();
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    Color clear = camera ? camera->background : Color{0, 0, 0, 1};
-    glClearColor(clear.r, clear.g, clear.b, 1);
+    const Color background = camera ? camera->background : Color{0, 0, 0, 1};
+    const GlBackdrop backdrop = camera && settings.sky
+                                    ? GlBackdrop::Sky(*settings.sky, *camera, aspect)
+                                    : GlBackdrop::Flat(background);
+    // The edge filter lays the scene over the backdrop itself, so it starts from nothing.
+    const bool filtered = target.Active() == RenderSettings::AntiAliasing::EdgeFilter;
+    if (filtered) {
+        glClearColor(0, 0, 0, 0);
+    } else {
+        glClearColor(background.r, background.g, background.b, 1);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (camera) {
@@ -125,45 +133,31 @@ void GlRenderBackend::Render(Engine& engine) {
             DrawOpaque();
         }
         // After the opaque meshes, so it only fills what they left uncovered.
-        if (settings.sky) DrawSky(settings, *camera, aspect);
+        if (settings.sky && !filtered) DrawSky(backdrop);
         if (renderer) DrawBlended();
         glBindVertexArray(0);
         glFrontFace(GL_CCW);
     }
 
+    // The UI goes on top of the smoothed scene at one sample per pixel: its shapes have soft
+    // edges of their own, and the edge filter would blur its text.
+    target.Resolve(backdrop);
     screen.Begin(width, height);
     ui->Draw(engine, screen);
     if (overlay) overlay(screen, engine);
     screen.End();
     stats.drawCalls += screen.DrawCalls();
-    target.Resolve();
 
     if (++framesDrawn % SWEEP_INTERVAL == 0) meshes.Sweep();
 }
 
-void GlRenderBackend::DrawSky(const RenderSettings& settings, const Camera& camera, float aspect) {
-    const Material& sky = *settings.sky;
-    Color top = sky.HasColor(Material::COLOR) ? sky.GetColor(Material::COLOR) : sky.DrawColor();
-    Color horizon = sky.HasColor(RenderSettings::HORIZON_COLOR)
-                        ? sky.GetColor(RenderSettings::HORIZON_COLOR)
-                        : top;
-    const Transform& eye = camera.Xform();
-    const float tanY = std::tan(camera.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
-    const Vec3 forward = eye.Forward(), up = eye.Up() * tanY, right = eye.Right() * (tanY * aspect);
-    // A camera looking down past its top edge sees no sky above the horizon; keep the divide
-    // finite there.
-    const float topSine = std::max((forward + up).Normalized().y, 0.02f);
+void GlRenderBackend::DrawSky(const GlBackdrop& backdrop) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     skyProgram.Use();
-    glUniform4f(skyUniforms.top, top.r, top.g, top.b, 1);
-    glUniform4f(skyUniforms.horizon, horizon.r, horizon.g, horizon.b, 1);
-    glUniform3f(skyUniforms.forward, forward.x, forward.y, forward.z);
-    glUniform3f(skyUniforms.right, right.x, right.y, right.z);
-    glUniform3f(skyUniforms.up, up.x, up.y, up.z);
-    glUniform1f(skyUniforms.topSine, topSine);
+    skyUniforms.Set(backdrop);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;

@@ -12,8 +12,8 @@
 /// bounds lie outside the view are skipped, except as shadow casters whose shadow can reach
 /// it. Without a main camera only the UI is drawn, over black.
 ///
-/// Frames are drawn multisampled (RenderSettings::antiAliasing) and resolved into the back
-/// buffer at the end of Render. Each Render also copies the drawable size into
+/// The 3D part of a frame is smoothed (RenderSettings::antiAliasing) into the back buffer,
+/// and the UI drawn over it, by the end of Render. Each Render also copies the drawable size into
 /// engine.screen, so UI layout follows the window. The frame stays in the back buffer: take
 /// screenshots after Render and before Window::Swap. Drop the backend before its window; if the
 /// window goes first the backend draws and frees nothing (the context took its GPU objects along).
@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/gl/GlBackdrop.h"
 #include "engine/render/gl/GlInstance.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlMeshProgram.h"
@@ -40,7 +42,6 @@ class Camera;
 class GlUiPass;
 class Mesh;
 class Renderer;
-class RenderSettings;
 struct ShadowFit;
 class Window;
 
@@ -55,7 +56,9 @@ public:
         int particles = 0;
         /// Renderers left out because their bounds were outside the view.
         int culled = 0;
-        /// Samples per pixel the frame was drawn with; 0 when straight into the back buffer.
+        /// How the frame's edges were smoothed, and with how many samples per pixel (0
+        /// unless multisampled).
+        RenderSettings::AntiAliasing antiAliasing = RenderSettings::AntiAliasing::Off;
         int samples = 0;
         /// Mesh instances and draw calls of the shadow map (not counted in the above).
         int shadowCasters = 0;
@@ -100,7 +103,7 @@ private:
         GlInstance instance;
     };
 
-    void DrawSky(const RenderSettings& settings, const Camera& camera, float aspect);
+    void DrawSky(const GlBackdrop& backdrop);
     void CollectScene(const Renderer& renderer, const Camera& camera, float aspect,
                       const ShadowFit* shadow);
     void DrawShadowMap(const ShadowFit& fit, int size);
@@ -118,9 +121,7 @@ private:
     bool es;
     GlMeshProgram meshProgram;
     GlProgram skyProgram;
-    struct SkyUniforms {
-        GLint top = -1, horizon = -1, forward = -1, right = -1, up = -1, topSine = -1;
-    } skyUniforms;
+    GlBackdrop::Uniforms skyUniforms;
     GlScreenBatch screen;
     GlSceneTarget target;
     GlShadowMap shadowMap;

@@ -116,13 +116,27 @@ void GlScreenBatch::PushQuad(ScreenRect rect, Uv uv, Color color) {
     Push(x0, y1, uv.u0, uv.v0, color);
 }
 
-void GlScreenBatch::Fan(float cx, float cy, const std::vector<Vec2>& points, Color color) {
+void GlScreenBatch::Fan(float cx, float cy, const std::vector<Vec2>& points,
+                        const std::vector<Vec2>& outward, Color color) {
     UseTexture(white);
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Vec2& a = points[i];
-        const Vec2& b = points[(i + 1) % points.size()];
+    // The solid part stops half a pixel inside the outline and a band fades to nothing half
+    // a pixel outside it: a smooth edge about a pixel wide, with no multisampling.
+    Color clear = color;
+    clear.a = 0;
+    const size_t n = points.size();
+    auto inner = [&](size_t i) { return points[i] - outward[i] * 0.5f; };
+    auto outer = [&](size_t i) { return points[i] + outward[i] * 0.5f; };
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        const Vec2 a = inner(i), b = inner(j), c = outer(j), d = outer(i);
         Push(cx, cy, 0.5f, 0.5f, color);
         Push(a.x, a.y, 0.5f, 0.5f, color);
+        Push(b.x, b.y, 0.5f, 0.5f, color);
+        Push(a.x, a.y, 0.5f, 0.5f, color);
+        Push(d.x, d.y, 0.5f, 0.5f, clear);
+        Push(c.x, c.y, 0.5f, 0.5f, clear);
+        Push(a.x, a.y, 0.5f, 0.5f, color);
+        Push(c.x, c.y, 0.5f, 0.5f, clear);
         Push(b.x, b.y, 0.5f, 0.5f, color);
     }
 }
@@ -135,6 +149,7 @@ void GlScreenBatch::DrawRoundedRect(ScreenRect rect, float radius, Color color) 
     }
     if (color.a <= 0) return;
     rim.clear();
+    normals.clear();
     const Vec2 centres[4] = {{rect.x + rect.width - r, rect.y + r},
                              {rect.x + rect.width - r, rect.y + rect.height - r},
                              {rect.x + r, rect.y + rect.height - r},
@@ -143,23 +158,28 @@ void GlScreenBatch::DrawRoundedRect(ScreenRect rect, float radius, Color color) 
         for (int i = 0; i <= CORNER_STEPS; ++i) {
             float a =
                 (static_cast<float>(corner) - 1 + static_cast<float>(i) / CORNER_STEPS) * PI * 0.5f;
-            rim.push_back(
-                {centres[corner].x + std::cos(a) * r, centres[corner].y + std::sin(a) * r});
+            const Vec2 out{std::cos(a), std::sin(a)};
+            rim.push_back(centres[corner] + out * r);
+            normals.push_back(out);
         }
     }
-    Fan(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f, rim, color);
+    Fan(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f, rim, normals, color);
 }
 
 void GlScreenBatch::DrawEllipse(ScreenRect rect, Color color) {
     if (color.a <= 0) return;
     rim.clear();
-    float cx = rect.x + rect.width * 0.5f, cy = rect.y + rect.height * 0.5f;
+    normals.clear();
+    const float cx = rect.x + rect.width * 0.5f, cy = rect.y + rect.height * 0.5f;
+    const float rx = std::max(rect.width * 0.5f, 0.5f), ry = std::max(rect.height * 0.5f, 0.5f);
     for (int i = 0; i < ELLIPSE_STEPS; ++i) {
         float a = 2 * PI * static_cast<float>(i) / ELLIPSE_STEPS;
-        rim.push_back(
-            {cx + std::cos(a) * rect.width * 0.5f, cy + std::sin(a) * rect.height * 0.5f});
+        const float c = std::cos(a), s = std::sin(a);
+        rim.push_back({cx + c * rx, cy + s * ry});
+        const Vec2 out{c / rx, s / ry};
+        normals.push_back(out * (1 / std::sqrt(out.x * out.x + out.y * out.y)));
     }
-    Fan(cx, cy, rim, color);
+    Fan(cx, cy, rim, normals, color);
 }
 
 void GlScreenBatch::Flush() {

@@ -58,8 +58,10 @@ private:
     void UseTexture(GLuint texture, bool fullColor = false);
     void Push(float x, float y, float u, float v, Color c);
     void PushQuad(ScreenRect rect, Uv uv, Color color);
-    /// A fan around (cx, cy) along `rim` (closed), all in one colour.
-    void Fan(float cx, float cy, const std::vector<Vec2>& rim, Color color);
+    /// A fan around (cx, cy) out to `rim` (closed), all in one colour, its outline softened
+    /// along `outward` (unit, one per rim point).
+    void Fan(float cx, float cy, const std::vector<Vec2>& rim, const std::vector<Vec2>& outward,
+             Color color);
 
     GlProgram program;
     GLint screenSizeUniform = -1;
@@ -71,6 +73,7 @@ private:
     bool boundFullColor = false;  // `bound` is a picture, not a coverage texture
     std::vector<Vertex> vertices;
     std::vector<Vec2> rim;
+    std::vector<Vec2> normals;
     int drawCalls = 0;
 };
 

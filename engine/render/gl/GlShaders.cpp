@@ -89,29 +89,37 @@ const char* const DEPTH_FRAGMENT = R"(
 void main() {}
 )";
 
-const char* const SKY_VERTEX = R"(
+const char* const FULL_SCREEN_VERTEX = R"(
 // The view ray through the screen's centre and the steps to its right and top edges.
 uniform vec3 uForward;
 uniform vec3 uRight;
 uniform vec3 uUp;
 out vec3 vRay;
+out vec2 vUv;
 void main() {
     vec2 corner = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
     vRay = uForward + corner.x * uRight + corner.y * uUp;
+    vUv = corner * 0.5 + 0.5;
     gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+const char* const BACKDROP = R"(
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+// How far up (sine of the elevation) the top edge of the screen looks.
+uniform float uTopSine;
+vec3 Backdrop(vec3 ray) {
+    float t = clamp(normalize(ray).y / uTopSine, 0.0, 1.0);
+    return mix(uHorizon, uTop, t);
 }
 )";
 
 const char* const SKY_FRAGMENT = R"(
 in vec3 vRay;
-uniform vec4 uTop;
-uniform vec4 uHorizon;
-// How far up (sine of the elevation) the top edge of the screen looks.
-uniform float uTopSine;
 out vec4 fragColor;
 void main() {
-    float t = clamp(normalize(vRay).y / uTopSine, 0.0, 1.0);
-    fragColor = vec4(mix(uHorizon.rgb, uTop.rgb, t), 1.0);
+    fragColor = vec4(Backdrop(vRay), 1.0);
 }
 )";
 
@@ -138,6 +146,57 @@ out vec4 fragColor;
 void main() {
     vec4 t = texture(uTexture, vUv);
     fragColor = mix(vec4(vColor.rgb, vColor.a * t.r), vColor * t, uFullColor);
+}
+)";
+
+// Where the picture's brightness changes sharply, blend along the edge rather than across
+// it: the brightness gradient, turned a quarter, points along the edge, and the nearer the
+// edge lies to a pixel row or column the further along it the blend reaches (the longer a
+// stair step is). Flat areas and soft gradients come out exactly as drawn.
+const char* const EDGE_FILTER_FRAGMENT = R"(
+in vec3 vRay;
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+// Furthest reach along an edge, in pixels.
+const float REACH = 6.0;
+// Below this contrast (of the brightest nearby) nothing is blended.
+const float CONTRAST = 0.125;
+const float MIN_CONTRAST = 0.04;
+// The scene holds colour already multiplied by coverage over nothing; what it leaves
+// uncovered shows the backdrop, which barely changes over the filter's reach.
+vec3 backdrop;
+vec3 At(vec2 uv) {
+    vec4 c = texture(uScene, uv);
+    return c.rgb + backdrop * (1.0 - c.a);
+}
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    backdrop = Backdrop(vRay);
+    vec3 centre = At(vUv);
+    // Halfway between pixels each lookup is the mean of four: the 3x3 block in four taps.
+    float nw = Luma(At(vUv + vec2(-0.5, 0.5) * uTexel));
+    float ne = Luma(At(vUv + vec2(0.5, 0.5) * uTexel));
+    float sw = Luma(At(vUv + vec2(-0.5, -0.5) * uTexel));
+    float se = Luma(At(vUv + vec2(0.5, -0.5) * uTexel));
+    float m = Luma(centre);
+    float lo = min(m, min(min(nw, ne), min(sw, se)));
+    float hi = max(m, max(max(nw, ne), max(sw, se)));
+
+    vec2 along = vec2((sw + se) - (nw + ne), (ne + se) - (nw + sw));
+    // Small enough that a faint edge is not stretched to the full reach.
+    float damp = max((nw + ne + sw + se) * 0.03125, 0.0078125);
+    float scale = 1.0 / (min(abs(along.x), abs(along.y)) + damp);
+    vec2 reach = clamp(along * scale, vec2(-REACH), vec2(REACH)) * uTexel;
+
+    vec3 inner = 0.5 * (At(vUv - reach * (1.0 / 6.0)) + At(vUv + reach * (1.0 / 6.0)));
+    vec3 outer = inner * 0.5 + 0.25 * (At(vUv - reach * 0.5) + At(vUv + reach * 0.5));
+    // The wide blend ran off the edge into something else: keep the narrow one.
+    float lOuter = Luma(outer);
+    vec3 smoothed = (lOuter < lo || lOuter > hi) ? inner : outer;
+    float edge = step(max(MIN_CONTRAST, hi * CONTRAST), hi - lo);
+    fragColor = vec4(mix(centre, smoothed, edge), 1.0);
 }
 )";
 

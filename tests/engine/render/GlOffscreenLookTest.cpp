@@ -1,8 +1,13 @@
 // How frames look beyond plain shapes: smooth edges, fog, cleanly faded meshes, shadows.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
 #include "support/GlOffscreen.h"
 #include "support/Picture.h"
 
@@ -17,31 +22,74 @@ protected:
     engine::RenderSettings& Settings() { return E().Get<engine::RenderSettings>(); }
 };
 
-TEST_F(GlOffscreenLookTest, MultisamplingBlendsEdgePixelsAndOffLeavesThemHard) {
+using AntiAliasing = engine::RenderSettings::AntiAliasing;
+
+TEST_F(GlOffscreenLookTest, SceneEdgesAreSmoothedByEitherMethodAndHardWhenOff) {
     MakeCamera()->background = {0, 0, 0, 1};
     // Turned about the view axis only: one flat-lit face with slanted edges on black.
     GameObject* cube = Cube({0, 0, 0}, {1, 0, 0, 1});
     cube->transform.SetEuler({0, 0, 20});
     cube->transform.SetLocalScale({2, 2, 2});
     struct Case {
+        AntiAliasing mode;
         int samples;
-        bool smooth;
     };
-    for (Case c : {Case{4, true}, Case{1, false}, Case{4, true}}) {
-        SCOPED_TRACE(c.samples);
-        Settings().antiAliasing = c.samples;
+    const Case cases[] = {{AntiAliasing::EdgeFilter, 0},
+                          {AntiAliasing::Off, 0},
+                          {AntiAliasing::Multisample, 4},
+                          {AntiAliasing::EdgeFilter, 0}};
+    std::optional<int> face;
+    for (Case c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Settings().antiAliasing = c.mode;
         Picture pic = Shoot();
-        const int face = pic.At(WIDTH / 2, HEIGHT / 2).r;
-        ASSERT_GT(face, 120);
-        const int partial =
-            pic.Find([&](Picture::Pixel p) { return p.r > 12 && p.r < face - 12; }).count;
-        if (c.smooth) {
-            EXPECT_GE(backend->LastFrame().samples, 2);
-            EXPECT_GT(partial, 200) << "the four slanted edges are a few hundred pixels long";
-        } else {
-            EXPECT_EQ(backend->LastFrame().samples, 0);
-            EXPECT_LT(partial, 10);
+        EXPECT_EQ(backend->LastFrame().antiAliasing, c.mode);
+        EXPECT_EQ(backend->LastFrame().samples, c.samples);
+        // The face's inside is left exactly as drawn, whichever the method.
+        const int inside = pic.At(WIDTH / 2, HEIGHT / 2).r;
+        ASSERT_GT(inside, 120);
+        if (face) {
+            EXPECT_EQ(inside, *face);
         }
+        face = inside;
+        const int partial =
+            pic.Find([&](Picture::Pixel p) { return p.r > 12 && p.r < inside - 12; }).count;
+        if (c.mode == AntiAliasing::Off) {
+            EXPECT_LT(partial, 10);
+        } else {
+            EXPECT_GT(partial, 200) << "the four slanted edges are a few hundred pixels long";
+        }
+    }
+}
+
+TEST_F(GlOffscreenLookTest, UiShapesHaveSoftOutlinesAndWholePixelRectsStayCrisp) {
+    MakeCamera()->background = {0, 0, 0, 1};
+    GameObject* root = E().CreateObject("Canvas");
+    root->Add<engine::Canvas>()->referenceResolution = {WIDTH, HEIGHT};
+    root->Add<engine::UiRect>();
+    auto place = [&](engine::Vec2 position, engine::Vec2 size, engine::Color color) {
+        GameObject* go = E().CreateObject("Shape", &root->transform);
+        auto* rect = go->Add<engine::UiRect>();
+        rect->SetAnchors({0, 0}, {0, 0});
+        rect->pivot = {0, 0};
+        rect->anchoredPosition = position;
+        rect->sizeDelta = size;
+        auto* image = go->Add<engine::Image>();
+        image->color = color;
+        return image;
+    };
+    place({20, 20}, {100, 60}, {0, 1, 0, 1});
+    place({20, 200}, {160, 160}, {1, 0, 0, 1})->shape = engine::Image::Shape::Circle;
+    for (AntiAliasing mode : {AntiAliasing::EdgeFilter, AntiAliasing::Multisample}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Settings().antiAliasing = mode;
+        Picture pic = Shoot();
+        const auto partly = [](int v) { return v > 12 && v < 243; };
+        EXPECT_EQ(pic.Find([&](Picture::Pixel p) { return partly(p.g); }).count, 0)
+            << "the UI is drawn over the smoothed scene, not blurred with it";
+        const int rim = pic.Find([&](Picture::Pixel p) { return partly(p.r); }).count;
+        EXPECT_GT(rim, 250) << "about one soft pixel all round a circle 500 pixels long";
+        EXPECT_LT(rim, 1500);
     }
 }
 

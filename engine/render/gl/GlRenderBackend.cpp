@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 #include "engine/core/Engine.h"
@@ -148,7 +147,7 @@ void GlRenderBackend::DrawSky(const RenderSettings& settings, const Camera& came
                         ? sky.GetColor(RenderSettings::HORIZON_COLOR)
                         : top;
     const Transform& eye = camera.Xform();
-    const float tanY = std::tan(camera.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+    const float tanY = camera.TanHalfFieldOfView();
     const Vec3 forward = eye.Forward(), up = eye.Up() * tanY, right = eye.Right() * (tanY * aspect);
     // A camera looking down past its top edge sees no sky above the horizon; keep the divide
     // finite there.

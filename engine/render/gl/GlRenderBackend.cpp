@@ -103,7 +103,8 @@ void GlRenderBackend::Render(Engine& engine) {
             shadow = ShadowFit::Around(*camera, aspect, settings.sunDirection,
                                        settings.shadowDistance, mapSize);
         }
-        CollectScene(*renderer, *camera, aspect, shadow ? &*shadow : nullptr);
+        CollectScene(*renderer, *camera, aspect, static_cast<float>(height),
+                     shadow ? &*shadow : nullptr, mapSize);
         CollectParticles(*renderer);
         UploadInstances();
         if (shadow) DrawShadowMap(*shadow, mapSize);
@@ -244,10 +245,12 @@ void GlRenderBackend::DrawBlended() {
 void GlRenderBackend::DrawShadowMap(const ShadowFit& fit, int size) {
     if (casterDraws.empty()) return;
     shadowMap.Begin(size, fit.viewProjection);
-    const int sceneDraws = stats.drawCalls;
+    const int sceneDraws = stats.drawCalls, sceneTriangles = stats.triangles;
     SubmitDraws(casterDraws);
     stats.shadowDrawCalls = stats.drawCalls - sceneDraws;
+    stats.shadowTriangles = stats.triangles - sceneTriangles;
     stats.drawCalls = sceneDraws;
+    stats.triangles = sceneTriangles;
     shadowMap.End();
 }
 
@@ -267,6 +270,7 @@ void GlRenderBackend::SubmitDraws(const std::vector<Draw>& draws) {
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(entry->indexCount),
                                 GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(d.count));
         ++stats.drawCalls;
+        stats.triangles += static_cast<int>(entry->indexCount / 3 * d.count);
     }
 }
 

@@ -9,10 +9,10 @@
 /// by mesh into instanced draws, then faded ones: their depth first, then back to front with
 /// blending where they are nearest (still instanced where neighbours share a mesh), so only
 /// the nearest faded surface shows; then particles as small unlit cubes. A mesh with coarser
-/// stand-ins (Mesh::coarser) draws the one its size in pixels, or in shadow-map texels for
-/// its shadow, calls for. Renderers whose
-/// bounds lie outside the view are skipped, except as shadow casters whose shadow can reach
-/// it. Without a main camera only the UI is drawn, over black.
+/// stand-ins (Mesh::coarser) draws the one its size in pixels calls for, and its shadow the
+/// one its size in shadow-map texels does. Renderers whose bounds lie outside the view are
+/// skipped, except as shadow casters whose shadow can reach it. Without a main camera only
+/// the UI is drawn, over black.
 ///
 /// Frames are drawn multisampled (RenderSettings::antiAliasing) and resolved into the back
 /// buffer at the end of Render. Each Render also copies the drawable size into

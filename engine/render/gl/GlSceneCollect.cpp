@@ -107,7 +107,8 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
         }
         const GlInstance instance = GlInstance::Make(model, color);
         if (casts) {
-            // The map is soft-filtered, so the outline of a small caster hardly matters.
+            // Sized in texels with the same thresholds; the map's soft filtering blurs what
+            // a coarse caster's outline loses anyway.
             const std::shared_ptr<Mesh>* mesh = DetailFor(r->mesh, radius * texelsPerUnit);
             auto [it, added] = casterOf.try_emplace(mesh->get(), casterGroups.size());
             if (added) casterGroups.push_back({mesh, false, false, {}});

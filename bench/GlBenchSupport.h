@@ -32,6 +32,8 @@ inline void ReportFrames(benchmark::State& state, const engine::GlRenderBackend&
     state.counters["drawCalls"] = backend.LastFrame().drawCalls;
     state.counters["instances"] = backend.LastFrame().instances;
     state.counters["shadowDraws"] = backend.LastFrame().shadowDrawCalls;
+    state.counters["triangles"] = backend.LastFrame().triangles;
+    state.counters["shadowTriangles"] = backend.LastFrame().shadowTriangles;
 }
 
 }  // namespace benchsupport

@@ -25,6 +25,10 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
     return Mat4::Perspective(fieldOfView, aspect > 0 ? aspect : 1.0f, nearPlane, farPlane);
 }
 
+float Camera::TanHalfFieldOfView() const {
+    return std::tan(fieldOfView * std::numbers::pi_v<float> / 360.0f);
+}
+
 Vec3 Camera::WorldToScreenPoint(Vec3 world, float width, float height) const {
     Vec3 eye = ViewMatrix().MultiplyPoint3x4(world);
     Vec3 ndc = ProjectionMatrix(height > 0 ? width / height : 1.0f).MultiplyPoint(eye);
@@ -33,7 +37,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, float width, float height) const {
 
 Vec3 Camera::ScreenPointToDirection(Vec2 screen, float width, float height) const {
     const float aspect = height > 0 ? width / height : 1.0f;
-    const float tanHalf = std::tan(fieldOfView * std::numbers::pi_v<float> / 360.0f);
+    const float tanHalf = TanHalfFieldOfView();
     const float ndcX = width > 0 ? screen.x / width * 2 - 1 : 0;
     const float ndcY = height > 0 ? screen.y / height * 2 - 1 : 0;
     const Transform& t = Xform();

@@ -27,6 +27,8 @@ public:
     Mat4 ViewMatrix() const;
     /// `aspect` is width / height of the target.
     Mat4 ProjectionMatrix(float aspect) const;
+    /// tan(fieldOfView / 2): half the view's height at distance 1 along the view axis.
+    float TanHalfFieldOfView() const;
     /// World point to pixels (origin bottom-left, z = distance along the view axis) on a
     /// `width` x `height` target.
     Vec3 WorldToScreenPoint(Vec3 world, float width, float height) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/Transform.h"
 #include "engine/math/Quat.h"
@@ -15,7 +14,7 @@ ShadowFit ShadowFit::Around(const Camera& camera, float aspect, Vec3 sunDirectio
     const Transform& eye = camera.Xform();
     const Vec3 position = eye.Position();
     const Vec3 forward = eye.Forward();
-    const float tanY = std::tan(camera.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+    const float tanY = camera.TanHalfFieldOfView();
     const float tanX = tanY * (aspect > 0 ? aspect : 1.0f);
     const float nearD = camera.nearPlane;
     const float farD = std::max(distance, nearD + 0.01f);

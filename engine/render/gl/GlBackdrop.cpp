@@ -1,8 +1,6 @@
 #include "engine/render/gl/GlBackdrop.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -23,7 +21,7 @@ GlBackdrop GlBackdrop::Sky(const Material& sky, const Camera& camera, float aspe
                     ? sky.GetColor(RenderSettings::HORIZON_COLOR)
                     : b.top;
     const Transform& eye = camera.Xform();
-    const float tanY = std::tan(camera.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+    const float tanY = camera.TanHalfFieldOfView();
     b.forward = eye.Forward();
     b.up = eye.Up() * tanY;
     b.right = eye.Right() * (tanY * aspect);

@@ -1,8 +1,6 @@
 #include "engine/render/gl/GlRenderBackend.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <optional>
 
 #include "engine/core/Engine.h"
@@ -102,7 +100,8 @@ void GlRenderBackend::Render(Engine& engine) {
             shadow = ShadowFit::Around(*camera, aspect, settings.sunDirection,
                                        settings.shadowDistance, mapSize);
         }
-        CollectScene(*renderer, *camera, aspect, shadow ? &*shadow : nullptr);
+        CollectScene(*renderer, *camera, aspect, static_cast<float>(height),
+                     shadow ? &*shadow : nullptr, mapSize);
         CollectParticles(*renderer);
         UploadInstances();
         if (shadow) DrawShadowMap(*shadow, mapSize);
@@ -239,10 +238,12 @@ void GlRenderBackend::DrawBlended() {
 void GlRenderBackend::DrawShadowMap(const ShadowFit& fit, int size) {
     if (casterDraws.empty()) return;
     shadowMap.Begin(size, fit.viewProjection);
-    const int sceneDraws = stats.drawCalls;
+    const int sceneDraws = stats.drawCalls, sceneTriangles = stats.triangles;
     SubmitDraws(casterDraws);
     stats.shadowDrawCalls = stats.drawCalls - sceneDraws;
+    stats.shadowTriangles = stats.triangles - sceneTriangles;
     stats.drawCalls = sceneDraws;
+    stats.triangles = sceneTriangles;
     shadowMap.End();
 }
 
@@ -262,6 +263,7 @@ void GlRenderBackend::SubmitDraws(const std::vector<Draw>& draws) {
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(entry->indexCount),
                                 GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(d.count));
         ++stats.drawCalls;
+        stats.triangles += static_cast<int>(entry->indexCount / 3 * d.count);
     }
 }
 

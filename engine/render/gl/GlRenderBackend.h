@@ -8,9 +8,11 @@
 /// "_Color", else white); opaque ones (and transparent ones at full alpha) go first, grouped
 /// by mesh into instanced draws, then faded ones: their depth first, then back to front with
 /// blending where they are nearest (still instanced where neighbours share a mesh), so only
-/// the nearest faded surface shows; then particles as small unlit cubes. Renderers whose
-/// bounds lie outside the view are skipped, except as shadow casters whose shadow can reach
-/// it. Without a main camera only the UI is drawn, over black.
+/// the nearest faded surface shows; then particles as small unlit cubes. A mesh with coarser
+/// stand-ins (Mesh::coarser) draws the one its size in pixels calls for, and its shadow the
+/// one its size in shadow-map texels does. Renderers whose bounds lie outside the view are
+/// skipped, except as shadow casters whose shadow can reach it. Without a main camera only
+/// the UI is drawn, over black.
 ///
 /// The 3D part of a frame is smoothed (RenderSettings::antiAliasing) into the back buffer,
 /// and the UI drawn over it, by the end of Render. Each Render also copies the drawable size into
@@ -60,9 +62,13 @@ public:
         /// unless multisampled).
         RenderSettings::AntiAliasing antiAliasing = RenderSettings::AntiAliasing::Off;
         int samples = 0;
-        /// Mesh instances and draw calls of the shadow map (not counted in the above).
+        /// Triangles of the mesh draws: both passes of faded meshes and particles included,
+        /// the sky and the UI not.
+        int triangles = 0;
+        /// Mesh instances, draw calls and triangles of the shadow map (not counted in the above).
         int shadowCasters = 0;
         int shadowDrawCalls = 0;
+        int shadowTriangles = 0;
     };
 
     /// Builds the programs on `window`'s context (which must be current). nullptr with an
@@ -104,8 +110,9 @@ private:
     };
 
     void DrawSky(const GlBackdrop& backdrop);
-    void CollectScene(const Renderer& renderer, const Camera& camera, float aspect,
-                      const ShadowFit* shadow);
+    /// `height` is the target's in pixels, `shadowMapSize` the shadow map's in texels.
+    void CollectScene(const Renderer& renderer, const Camera& camera, float aspect, float height,
+                      const ShadowFit* shadow, int shadowMapSize);
     void DrawShadowMap(const ShadowFit& fit, int size);
     void CollectParticles(const Renderer& renderer);
     void UploadInstances();

@@ -53,10 +53,18 @@ float MaxAxisScale(const Mat4& m) {
     return best;
 }
 
+/// The coarsest stand-in of `mesh` fit to draw where its bounding radius covers `size` pixels
+/// (or texels).
+const std::shared_ptr<Mesh>* DetailFor(const std::shared_ptr<Mesh>& mesh, float size) {
+    const std::shared_ptr<Mesh>* chosen = &mesh;
+    while ((*chosen)->coarser && size < (*chosen)->coarserBelow) chosen = &(*chosen)->coarser;
+    return chosen;
+}
+
 }  // namespace
 
 void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camera, float aspect,
-                                   const ShadowFit* shadow) {
+                                   float height, const ShadowFit* shadow, int shadowMapSize) {
     instances.clear();
     opaqueDraws.clear();
     blendedDraws.clear();
@@ -70,6 +78,10 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
     const Vec3 eye = camera.Xform().Position();
     const Vec3 forward = camera.Xform().Forward();
     const Frustum frustum(camera.ProjectionMatrix(aspect) * camera.ViewMatrix());
+    // World units at distance 1 to pixels on screen, and world units to shadow-map texels.
+    const float pixelsPerUnit = height * 0.5f / camera.TanHalfFieldOfView();
+    const float texelsPerUnit =
+        shadow && shadow->radius > 0 ? static_cast<float>(shadowMapSize) / (2 * shadow->radius) : 0;
     for (const MeshRenderer* r : renderer.MeshRenderers()) {
         if (!r->mesh) continue;
         const auto& materials = r->DrawMaterials();
@@ -95,8 +107,11 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
         }
         const GlInstance instance = GlInstance::Make(model, color);
         if (casts) {
-            auto [it, added] = casterOf.try_emplace(r->mesh.get(), casterGroups.size());
-            if (added) casterGroups.push_back({&r->mesh, false, false, {}});
+            // Sized in texels with the same thresholds; the map's soft filtering blurs what
+            // a coarse caster's outline loses anyway.
+            const std::shared_ptr<Mesh>* mesh = DetailFor(r->mesh, radius * texelsPerUnit);
+            auto [it, added] = casterOf.try_emplace(mesh->get(), casterGroups.size());
+            if (added) casterGroups.push_back({mesh, false, false, {}});
             casterGroups[it->second].items.push_back({0, instance});
         }
         if (!inView) {
@@ -105,13 +120,15 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
         }
         bool mirrored = model.Determinant3x3() < 0;
         const float depth = (centre - eye).Dot(forward);
+        const std::shared_ptr<Mesh>* mesh =
+            DetailFor(r->mesh, radius / std::max(depth, camera.nearPlane) * pixelsPerUnit);
         if (transparent) {
-            blended.push_back({depth, &r->mesh, mirrored, instance});
+            blended.push_back({depth, mesh, mirrored, instance});
             continue;
         }
         const bool land = !r->castShadows;
-        auto [it, added] = groupOf[mirrored + 2 * land].try_emplace(r->mesh.get(), groups.size());
-        if (added) groups.push_back({&r->mesh, mirrored, land, {}});
+        auto [it, added] = groupOf[mirrored + 2 * land].try_emplace(mesh->get(), groups.size());
+        if (added) groups.push_back({mesh, mirrored, land, {}});
         groups[it->second].items.push_back({depth, instance});
     }
 

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
@@ -132,6 +133,28 @@ TEST_F(GlOffscreenTest, ManySameMeshRenderersShareOneInstancedDraw) {
         pic.Find([](Picture::Pixel p) { return p.r > 90 && p.g > 90 && p.b > 90 && p.r == p.g; })
             .count,
         50);
+}
+
+TEST_F(GlOffscreenTest, MeshesSmallOnScreenOrInTheShadowMapDrawCoarserLevels) {
+    MakeCamera();  // 6 in front of the ball
+    GameObject* ball = engine::CreatePrimitive(E(), engine::PrimitiveShape::Sphere, "Ball", nullptr,
+                                               Material::Make("Blue", {0, 0, 1, 1}));
+    ball->transform.SetLocalScale({0.5f, 0.5f, 0.5f});
+    const std::shared_ptr<engine::Mesh> full = engine::Mesh::Sphere();
+    const engine::Mesh* coarsest = full.get();
+    while (coarsest->coarser) coarsest = coarsest->coarser.get();
+    ASSERT_LT(coarsest->TriangleCount(), full->TriangleCount());
+
+    Step();
+    const GlRenderBackend::FrameStats& stats = backend->LastFrame();
+    EXPECT_EQ(stats.triangles, static_cast<int>(full->TriangleCount())) << "near: full detail";
+    // The shadow map spreads 1024 texels over some 57 world units: the ball covers a few.
+    EXPECT_EQ(stats.shadowTriangles, static_cast<int>(coarsest->TriangleCount()));
+
+    ball->transform.SetPosition({0, 0, 200});
+    Step();
+    EXPECT_EQ(stats.instances, 1);
+    EXPECT_EQ(stats.triangles, static_cast<int>(coarsest->TriangleCount())) << "far away";
 }
 
 TEST_F(GlOffscreenTest, SkyGradientRunsFromHorizonUpToTheTop) {

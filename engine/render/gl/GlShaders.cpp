@@ -167,31 +167,33 @@ const float MIN_CONTRAST = 0.04;
 // The scene holds colour already multiplied by coverage over nothing; what it leaves
 // uncovered shows the backdrop, which barely changes over the filter's reach.
 vec3 backdrop;
-vec3 At(vec2 uv) {
-    vec4 c = texture(uScene, uv);
-    return c.rgb + backdrop * (1.0 - c.a);
-}
+vec3 Over(vec4 c) { return c.rgb + backdrop * (1.0 - c.a); }
+// Whole pixels are read without filtering, which costs a quarter of a filtered lookup.
+ivec2 last;
+vec3 Pixel(ivec2 at) { return Over(texelFetch(uScene, clamp(at, ivec2(0), last), 0)); }
+vec3 Between(vec2 uv) { return Over(texture(uScene, uv)); }
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
     backdrop = Backdrop(vRay);
-    vec3 centre = At(vUv);
-    // Halfway between pixels each lookup is the mean of four: the 3x3 block in four taps.
-    float nw = Luma(At(vUv + vec2(-0.5, 0.5) * uTexel));
-    float ne = Luma(At(vUv + vec2(0.5, 0.5) * uTexel));
-    float sw = Luma(At(vUv + vec2(-0.5, -0.5) * uTexel));
-    float se = Luma(At(vUv + vec2(0.5, -0.5) * uTexel));
+    last = textureSize(uScene, 0) - 1;
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec3 centre = Pixel(at);
     float m = Luma(centre);
-    float lo = min(m, min(min(nw, ne), min(sw, se)));
-    float hi = max(m, max(max(nw, ne), max(sw, se)));
+    float n = Luma(Pixel(at + ivec2(0, 1)));
+    float s = Luma(Pixel(at - ivec2(0, 1)));
+    float e = Luma(Pixel(at + ivec2(1, 0)));
+    float w = Luma(Pixel(at - ivec2(1, 0)));
+    float lo = min(m, min(min(n, s), min(e, w)));
+    float hi = max(m, max(max(n, s), max(e, w)));
 
-    vec2 along = vec2((sw + se) - (nw + ne), (ne + se) - (nw + sw));
+    vec2 along = vec2(s - n, e - w);
     // Small enough that a faint edge is not stretched to the full reach.
-    float damp = max((nw + ne + sw + se) * 0.03125, 0.0078125);
+    float damp = max((n + s + e + w) * 0.03125, 0.0078125);
     float scale = 1.0 / (min(abs(along.x), abs(along.y)) + damp);
     vec2 reach = clamp(along * scale, vec2(-REACH), vec2(REACH)) * uTexel;
 
-    vec3 inner = 0.5 * (At(vUv - reach * (1.0 / 6.0)) + At(vUv + reach * (1.0 / 6.0)));
-    vec3 outer = inner * 0.5 + 0.25 * (At(vUv - reach * 0.5) + At(vUv + reach * 0.5));
+    vec3 inner = 0.5 * (Between(vUv - reach * (1.0 / 6.0)) + Between(vUv + reach * (1.0 / 6.0)));
+    vec3 outer = inner * 0.5 + 0.25 * (Between(vUv - reach * 0.5) + Between(vUv + reach * 0.5));
     // The wide blend ran off the edge into something else: keep the narrow one.
     float lOuter = Luma(outer);
     vec3 smoothed = (lOuter < lo || lOuter > hi) ? inner : outer;

@@ -24,7 +24,8 @@ public:
 
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> sharedMaterials;
-    /// Whether it throws a sun shadow (everything lit receives them).
+    /// Whether it throws a sun shadow. Only what throws none (the ground, roads) receives
+    /// them: things that move would otherwise be shaded by a map a frame old of themselves.
     bool castShadows = true;
 
     /// This renderer's own copies of sharedMaterials, cloned on the first call and kept

@@ -1,5 +1,5 @@
 /// The mesh program in its two builds, with and without shadow lookups, and the per-frame
-/// values both read: one is picked per frame, so frames without shadows pay nothing for them.
+/// values both read: only what receives shadows pays for looking them up.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -32,11 +32,11 @@ public:
     /// Forgets the programs without touching GL (its context is already gone).
     void Abandon();
 
-    /// Picks the variant for `frame` and sets its values; `shadowUnit` is the texture unit
-    /// holding the shadow map.
+    /// Sets `frame`'s values on the variants it can use and makes the one without shadows
+    /// current; `shadowUnit` is the texture unit holding the shadow map.
     void Begin(const Frame& frame, int shadowUnit);
-    /// Makes the picked variant current again (after another program ran).
-    void Use() const { variants[picked].program.Use(); }
+    /// Makes a variant current: with shadow lookups when `shadowed` and the frame has a map.
+    void Use(bool shadowed);
     /// 1 lights what follows by the sun and ambient, 0 draws its plain colour.
     void SetLit(float lit) const { glUniform1f(variants[picked].lit, lit); }
 
@@ -49,6 +49,7 @@ private:
     };
     Variant variants[2];  // without, with shadows
     int picked = 0;
+    bool shadows = false;
 };
 
 }  // namespace engine

@@ -47,7 +47,9 @@ bool GlRenderBackend::Init(std::string& error) {
     skyUniforms = GlBackdrop::Uniforms::Of(skyProgram);
     if (!screen.Init(es, error)) return false;
     if (!target.Init(es, error)) return false;
-    if (!shadowMap.Init(es, error)) return false;
+    for (GlShadowMap& map : shadowMaps) {
+        if (!map.Init(es, error)) return false;
+    }
     glGenBuffers(1, &instanceBuffer);
     // Core profiles draw nothing without a vertex array bound, even one with no buffers.
     glGenVertexArrays(1, &emptyVao);
@@ -61,7 +63,7 @@ GlRenderBackend::~GlRenderBackend() {
         skyProgram.Abandon();
         screen.Abandon();
         target.Abandon();
-        shadowMap.Abandon();
+        for (GlShadowMap& map : shadowMaps) map.Abandon();
         meshes.Abandon();
         if (ui) ui->Abandon();
         return;
@@ -94,6 +96,7 @@ void GlRenderBackend::Render(Engine& engine) {
     const Camera* camera = Camera::Main(engine);
     glDisable(GL_BLEND);
     std::optional<ShadowFit> shadow;
+    const DrawnShadow* sampled = nullptr;
     if (camera && renderer) {
         const int mapSize = std::clamp(settings.shadowMapSize, 16, 4096);
         if (settings.shadowDistance > 0) {
@@ -104,7 +107,9 @@ void GlRenderBackend::Render(Engine& engine) {
                      shadow ? &*shadow : nullptr, mapSize);
         CollectParticles(*renderer);
         UploadInstances();
-        if (shadow) DrawShadowMap(*shadow, mapSize);
+        sampled = UpdateShadow(shadow, mapSize, settings);
+    } else {
+        lastShadow.reset();
     }
 
     target.Begin(width, height, settings.antiAliasing, settings.samples, es);
@@ -127,8 +132,7 @@ void GlRenderBackend::Render(Engine& engine) {
 
     if (camera) {
         if (renderer) {
-            UseMeshProgram(*camera, settings, aspect,
-                           shadow && !casterDraws.empty() ? &*shadow : nullptr);
+            UseMeshProgram(*camera, settings, aspect, sampled);
             DrawOpaque();
         }
         // After the opaque meshes, so it only fills what they left uncovered.
@@ -173,7 +177,7 @@ void GlRenderBackend::UploadInstances() {
 }
 
 void GlRenderBackend::UseMeshProgram(const Camera& camera, const RenderSettings& settings,
-                                     float aspect, const ShadowFit* shadow) {
+                                     float aspect, const DrawnShadow* shadow) {
     GlMeshProgram::Frame frame;
     frame.viewProjection = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
     frame.eye = camera.Xform().Position();
@@ -189,14 +193,14 @@ void GlRenderBackend::UseMeshProgram(const Camera& camera, const RenderSettings&
     if (shadow) {
         // The map sits on unit 1; unit 0 is the UI's.
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowMap.Texture());
+        glBindTexture(GL_TEXTURE_2D, shadow->map->Texture());
         glActiveTexture(GL_TEXTURE0);
         // Clip space to texture space: x, y and depth from -1..1 to 0..1.
         shadowMatrix = Mat4::Translation({0.5f, 0.5f, 0.5f}) * Mat4::Scale({0.5f, 0.5f, 0.5f}) *
-                       shadow->viewProjection;
+                       shadow->fit.viewProjection;
         frame.shadowMatrix = &shadowMatrix;
-        const float texels = static_cast<float>(shadowMap.Size());
-        frame.shadowOffset = 2 * (2 * shadow->radius / texels);  // two texels
+        const float texels = static_cast<float>(shadow->map->Size());
+        frame.shadowOffset = 2 * (2 * shadow->fit.radius / texels);  // two texels
         frame.shadowTexel = 1 / texels;
         frame.shadowFadeLength = settings.shadowDistance * SHADOW_FADE_SHARE;
         frame.shadowFadeStart = settings.shadowDistance - frame.shadowFadeLength;
@@ -210,11 +214,16 @@ void GlRenderBackend::DrawOpaque() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     Submit(opaqueDraws, 1);
+    // Only the land receives shadows: on moving things a map a frame old would shade them
+    // with their own stale outline.
+    meshProgram.Use(true);
+    Submit(landDraws, 1);
+    meshProgram.Use(false);
 }
 
 void GlRenderBackend::DrawBlended() {
     if (blendedDraws.empty() && particleDraws.empty()) return;
-    meshProgram.Use();
+    meshProgram.Use(false);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     // Depth first, so a faded character made of several parts shows only its nearest
@@ -235,16 +244,33 @@ void GlRenderBackend::DrawBlended() {
     glDisable(GL_BLEND);
 }
 
-void GlRenderBackend::DrawShadowMap(const ShadowFit& fit, int size) {
-    if (casterDraws.empty()) return;
-    shadowMap.Begin(size, fit.viewProjection);
+const GlRenderBackend::DrawnShadow* GlRenderBackend::UpdateShadow(
+    const std::optional<ShadowFit>& fit, int size, const RenderSettings& settings) {
+    if (!fit || casterDraws.empty()) {
+        lastShadow.reset();
+        return nullptr;
+    }
+    GlShadowMap& into = shadowMaps[nextMap];
+    nextMap ^= 1;
+    DrawShadowMap(into, *fit, size);
+    const DrawnShadow drawn{*fit, &into, settings.EnvironmentRefreshCount()};
+    // The first frame, and the first after a scene load or a change of look, waits for its
+    // own map rather than shading with one of things no longer there.
+    if (!lastShadow || lastShadow->environment != drawn.environment) lastShadow = drawn;
+    sampledShadow = *lastShadow;
+    lastShadow = drawn;
+    return &sampledShadow;
+}
+
+void GlRenderBackend::DrawShadowMap(GlShadowMap& into, const ShadowFit& fit, int size) {
+    into.Begin(size, fit.viewProjection);
     const int sceneDraws = stats.drawCalls, sceneTriangles = stats.triangles;
     SubmitDraws(casterDraws);
     stats.shadowDrawCalls = stats.drawCalls - sceneDraws;
     stats.shadowTriangles = stats.triangles - sceneTriangles;
     stats.drawCalls = sceneDraws;
     stats.triangles = sceneTriangles;
-    shadowMap.End();
+    into.End();
 }
 
 void GlRenderBackend::Submit(const std::vector<Draw>& draws, float lit) {

@@ -4,7 +4,10 @@
 ///
 /// Lighting is one directional sun plus ambient from RenderSettings; the sun casts shadows
 /// through a depth map fitted around the near part of the view, and distant surfaces fade
-/// into the fog. A renderer draws with its first draw material's colour ("_BaseColor", else
+/// into the fog. A frame shades with the map the frame before drew (the first frame, and
+/// the first after a scene load or RefreshEnvironment, with its own), so shadows of moving
+/// things trail them by one frame. A renderer draws with its first draw material's colour
+/// ("_BaseColor", else
 /// "_Color", else white); opaque ones (and transparent ones at full alpha) go first, grouped
 /// by mesh into instanced draws, then faded ones: their depth first, then back to front with
 /// blending where they are nearest (still instanced where neighbours share a mesh), so only
@@ -24,11 +27,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/gl/GlBackdrop.h"
 #include "engine/render/gl/GlInstance.h"
 #include "engine/render/gl/GlMeshCache.h"
@@ -44,7 +49,6 @@ class Camera;
 class GlUiPass;
 class Mesh;
 class Renderer;
-struct ShadowFit;
 class Window;
 
 class GlRenderBackend : public RenderBackend {
@@ -96,6 +100,12 @@ private:
     explicit GlRenderBackend(Window& window);
     bool Init(std::string& error);
 
+    /// A shadow map as drawn: where it was fitted and when.
+    struct DrawnShadow {
+        ShadowFit fit;
+        const GlShadowMap* map;
+        int environment;  // RenderSettings::EnvironmentRefreshCount when drawn
+    };
     struct Draw {
         const std::shared_ptr<Mesh>* mesh;
         bool mirrored;
@@ -113,11 +123,14 @@ private:
     /// `height` is the target's in pixels, `shadowMapSize` the shadow map's in texels.
     void CollectScene(const Renderer& renderer, const Camera& camera, float aspect, float height,
                       const ShadowFit* shadow, int shadowMapSize);
-    void DrawShadowMap(const ShadowFit& fit, int size);
+    void DrawShadowMap(GlShadowMap& into, const ShadowFit& fit, int size);
+    /// Draws this frame's map and says which map the frame samples (nullptr: none).
+    const DrawnShadow* UpdateShadow(const std::optional<ShadowFit>& fit, int size,
+                                    const RenderSettings& settings);
     void CollectParticles(const Renderer& renderer);
     void UploadInstances();
     void UseMeshProgram(const Camera& camera, const RenderSettings& settings, float aspect,
-                        const ShadowFit* shadow);
+                        const DrawnShadow* shadow);
     void DrawOpaque();
     void DrawBlended();
     void Submit(const std::vector<Draw>& draws, float lit);
@@ -131,7 +144,13 @@ private:
     GlBackdrop::Uniforms skyUniforms;
     GlScreenBatch screen;
     GlSceneTarget target;
-    GlShadowMap shadowMap;
+    // Two maps drawn in turn: a frame samples the one the frame before drew, because the
+    // software rasteriser holds up a frame that samples a map drawn in it until the map is
+    // finished. Moving things' shadows trail them by that frame.
+    GlShadowMap shadowMaps[2];
+    int nextMap = 0;
+    std::optional<DrawnShadow> lastShadow;
+    DrawnShadow sampledShadow{};
     std::unique_ptr<GlUiPass> ui;
     GlMeshCache meshes;
     GLuint instanceBuffer = 0;
@@ -143,6 +162,7 @@ private:
     // Rebuilt every frame; kept as members so their storage is reused.
     std::vector<GlInstance> instances;
     std::vector<Draw> opaqueDraws;
+    std::vector<Draw> landDraws;  // opaque, casting no shadow: the only shadow receivers
     std::vector<Draw> blendedDraws;
     std::vector<Draw> particleDraws;
     std::vector<Blended> blended;

@@ -67,6 +67,7 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
                                    float height, const ShadowFit* shadow, int shadowMapSize) {
     instances.clear();
     opaqueDraws.clear();
+    landDraws.clear();
     blendedDraws.clear();
     casterDraws.clear();
     blended.clear();
@@ -143,7 +144,8 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
         return a.land != b.land ? b.land : a.nearest < b.nearest;
     });
     for (const Group& g : groups) {
-        opaqueDraws.push_back({g.mesh, g.mirrored, instances.size(), g.items.size()});
+        (g.land ? landDraws : opaqueDraws)
+            .push_back({g.mesh, g.mirrored, instances.size(), g.items.size()});
         for (const Item& item : g.items) instances.push_back(item.instance);
     }
     // Far to near; the stable sort keeps equal depths in enable order frame after frame.

@@ -40,7 +40,11 @@ void main() {
     vec2 fades = (vec2(depth) - uFades.xz) * uFades.yw;
     vBase = vec4(ambient + sun, aColor.a);
     vSun = vec4(sun, fades.x);
+#ifdef SHADOWS
     vShadow = vec4((uShadowMatrix * vec4(world.xyz + n * uShadowOffset, 1.0)).xyz, fades.y);
+#else
+    vShadow = vec4(0.0);
+#endif
 }
 )";
 

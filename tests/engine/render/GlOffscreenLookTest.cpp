@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -20,6 +21,12 @@ namespace {
 class GlOffscreenLookTest : public testsupport::GlOffscreenTest {
 protected:
     engine::RenderSettings& Settings() { return E().Get<engine::RenderSettings>(); }
+    /// A wide slab that, casting none itself, receives shadows.
+    void Ground() {
+        GameObject* ground = Cube({0, -0.1f, 0}, {0.8f, 0.8f, 0.8f, 1});
+        ground->transform.SetLocalScale({30, 0.2f, 30});
+        ground->Get<engine::MeshRenderer>()->castShadows = false;
+    }
 };
 
 using AntiAliasing = engine::RenderSettings::AntiAliasing;
@@ -156,7 +163,7 @@ TEST_F(GlOffscreenLookTest, TheSunCastsShadowsAlongItsLightOntoTheGround) {
     engine::Camera* camera = MakeCamera({0, 12, 0});
     camera->Owner().transform.SetEuler({90, 0, 0});  // straight down, +z up the screen
     Settings().sunDirection = {0, -1, 0.5f};
-    Cube({0, -0.1f, 0}, {0.8f, 0.8f, 0.8f, 1})->transform.SetLocalScale({30, 0.2f, 30});
+    Ground();
     Cube({0, 2, 0}, {1, 0, 0, 1});
     // Its shadow lies 0.95 further along +z than the cube: centred on the ground at z = 0.95.
     auto groundAt = [&](const Picture& pic, float x, float z) {
@@ -174,6 +181,39 @@ TEST_F(GlOffscreenLookTest, TheSunCastsShadowsAlongItsLightOntoTheGround) {
     pic = Shoot();
     EXPECT_NEAR(groundAt(pic, 0, 1.2f), groundAt(pic, 2.5f, 1.2f), 2) << "shadows off";
     EXPECT_EQ(backend->LastFrame().shadowCasters, 0);
+}
+
+TEST_F(GlOffscreenLookTest, ShadowsTrailAMovedCasterByAFrameButNotAcrossARefreshedLook) {
+    engine::Camera* camera = MakeCamera({0, 12, 0});
+    camera->Owner().transform.SetEuler({90, 0, 0});
+    Settings().sunDirection = {0, -1, 0.5f};
+    Ground();
+    GameObject* caster = Cube({-2, 2, 0}, {1, 0, 0, 1});
+    // Where the cube's shadow falls on the ground when it stands at x (see the test above).
+    auto shadedAt = [&](const Picture& pic, float x) {
+        engine::Vec3 p = camera->WorldToScreenPoint({x, 0, 1.2f}, WIDTH, HEIGHT);
+        const int g = pic.At(static_cast<int>(p.x), HEIGHT - 1 - static_cast<int>(p.y)).g;
+        return g < 150;
+    };
+    struct Step {
+        float moveTo;  // the caster's x before the frame
+        bool refresh;  // the scene's look is refreshed, as a scene load does
+        bool shadeOld, shadeNew;
+    };
+    const Step steps[] = {
+        {-2, false, true, false},  // the first frame waits for its own map
+        {2, false, true, false},   // moved: the shadow is the frame before's
+        {2, false, false, true},   // and catches up a frame later
+        {-2, true, true, false},   // a refreshed look never shades with a stale map
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.moveTo);
+        caster->transform.SetPosition({step.moveTo, 2, 0});
+        if (step.refresh) Settings().RefreshEnvironment();
+        Picture pic = Shoot();
+        EXPECT_EQ(shadedAt(pic, -2), step.shadeOld);
+        EXPECT_EQ(shadedAt(pic, 2), step.shadeNew);
+    }
 }
 
 }  // namespace

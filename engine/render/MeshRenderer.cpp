@@ -10,7 +10,8 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : Component(other),
       mesh(other.mesh),
       sharedMaterials(other.sharedMaterials),
-      castShadows(other.castShadows) {}
+      castShadows(other.castShadows),
+      receiveShadows(other.receiveShadows) {}
 
 const std::vector<std::shared_ptr<Material>>& MeshRenderer::Materials() {
     if (!ownMade) {

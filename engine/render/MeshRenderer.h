@@ -24,9 +24,12 @@ public:
 
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> sharedMaterials;
-    /// Whether it throws a sun shadow. Only what throws none (the ground, roads) receives
-    /// them: things that move would otherwise be shaded by a map a frame old of themselves.
+    /// Whether it throws a sun shadow.
     bool castShadows = true;
+    /// Whether sun shadows fall on it: for surfaces that stay put, such as the ground. A
+    /// frame shades with the shadow map the frame before drew, so on a moving thing it would
+    /// show that thing's own outline a frame old.
+    bool receiveShadows = false;
 
     /// This renderer's own copies of sharedMaterials, cloned on the first call and kept
     /// (later changes to sharedMaterials do not reach them).

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/ui/Button.h"
@@ -15,12 +16,12 @@
 #include "game/scenes/CharacterRoster.h"
 #include "game/scenes/HomeMenu.h"
 #include "game/scenes/HomeShop.h"
-#include "game/scenes/Widgets.h"
 #include "game/scenes/LeaderboardUi.h"
 #include "game/scenes/Look.h"
 #include "game/scenes/PlayerActions.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/Sounds.h"
+#include "game/scenes/Widgets.h"
 
 using engine::GameObject;
 
@@ -40,10 +41,14 @@ void BuildStage(engine::Engine& e) {
     lens->background = {0.45f, 0.68f, 0.92f, 1};
 
     GameObject* stage = e.CreateObject("Stage");
-    Part(e, engine::PrimitiveShape::Cube, "Ground", stage->transform, {0, -0.05f, 4},
-         {40, 0.1f, 30}, Mat("HomeGround", {0.45f, 0.75f, 0.4f, 1}));
-    Part(e, engine::PrimitiveShape::Cylinder, "Pedestal", stage->transform, {0, 0.02f, 0},
-         {2.2f, 0.04f, 2.2f}, Mat("HomePedestal", {0.95f, 0.92f, 0.85f, 1}));
+    // The character's shadow falls on these.
+    for (GameObject* land :
+         {Part(e, engine::PrimitiveShape::Cube, "Ground", stage->transform, {0, -0.05f, 4},
+               {40, 0.1f, 30}, Mat("HomeGround", {0.45f, 0.75f, 0.4f, 1})),
+          Part(e, engine::PrimitiveShape::Cylinder, "Pedestal", stage->transform, {0, 0.02f, 0},
+               {2.2f, 0.04f, 2.2f}, Mat("HomePedestal", {0.95f, 0.92f, 0.85f, 1}))}) {
+        land->Get<engine::MeshRenderer>()->receiveShadows = true;
+    }
 
     // The placeholder the carousel replaces or adopts.
     GameObject* lumeko = e.Instantiate(*CharacterTemplates(e, CharacterUse::Home)[0], {0, 0, 0},

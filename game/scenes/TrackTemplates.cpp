@@ -32,6 +32,13 @@ void NoShadow(GameObject* part) {
     part->Get<engine::MeshRenderer>()->castShadows = false;
 }
 
+// Flat ground: it receives the shadows that fall on it and throws none.
+void Land(GameObject* part) {
+    auto* renderer = part->Get<engine::MeshRenderer>();
+    renderer->castShadows = false;
+    renderer->receiveShadows = true;
+}
+
 GameObject* Template(engine::Engine& e, const char* name, const char* tag, int layer) {
     GameObject* root = e.assets.CreateTemplate(name);
     root->SetTag(tag);
@@ -48,22 +55,21 @@ GameObject* BuildGround(engine::Engine& e) {
     // Flat land only receives shadows; drawing it into the shadow map would fill the whole
     // map several times over for nothing.
     renderer->castShadows = false;
+    renderer->receiveShadows = true;
     Box(*g, {0, -0.5f, 50}, {10, 1, 100}, false);
     auto line = Mat("LaneLine", {0.95f, 0.95f, 0.9f, 1}, false);
     for (float x : {-1.5f, 1.5f}) {
-        Part(e, PrimitiveShape::Cube, "LaneLine", g->transform, {x, 0.01f, 50}, {0.12f, 0.02f, 100},
-             line)
-            ->Get<engine::MeshRenderer>()
-            ->castShadows = false;
+        Land(Part(e, PrimitiveShape::Cube, "LaneLine", g->transform, {x, 0.01f, 50},
+                  {0.12f, 0.02f, 100}, line));
     }
     // The land either side, where the houses stand; below the road's surface.
-    Part(e, PrimitiveShape::Cube, "Verge", g->transform, {0, -0.12f, 50}, {70, 0.2f, 100},
-         Mat("Verge", {0.45f, 0.6f, 0.35f, 1}, false))
-        ->Get<engine::MeshRenderer>()
-        ->castShadows = false;
+    Land(Part(e, PrimitiveShape::Cube, "Verge", g->transform, {0, -0.12f, 50}, {70, 0.2f, 100},
+              Mat("Verge", {0.45f, 0.6f, 0.35f, 1}, false)));
     auto edge = Mat("Kerb", {0.85f, 0.3f, 0.25f, 1}, false);
     for (float x : {-4.8f, 4.8f}) {
-        Part(e, PrimitiveShape::Cube, "Kerb", g->transform, {x, 0.1f, 50}, {0.4f, 0.2f, 100}, edge);
+        Part(e, PrimitiveShape::Cube, "Kerb", g->transform, {x, 0.1f, 50}, {0.4f, 0.2f, 100}, edge)
+            ->Get<engine::MeshRenderer>()
+            ->receiveShadows = true;
     }
     return g;
 }

@@ -214,10 +214,8 @@ void GlRenderBackend::DrawOpaque() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     Submit(opaqueDraws, 1);
-    // Only the land receives shadows: on moving things a map a frame old would shade them
-    // with their own stale outline.
     meshProgram.Use(true);
-    Submit(landDraws, 1);
+    Submit(receiverDraws, 1);
     meshProgram.Use(false);
 }
 

@@ -162,7 +162,7 @@ private:
     // Rebuilt every frame; kept as members so their storage is reused.
     std::vector<GlInstance> instances;
     std::vector<Draw> opaqueDraws;
-    std::vector<Draw> landDraws;  // opaque, casting no shadow: the only shadow receivers
+    std::vector<Draw> receiverDraws;  // opaque and receiving shadows
     std::vector<Draw> blendedDraws;
     std::vector<Draw> particleDraws;
     std::vector<Blended> blended;
@@ -173,13 +173,13 @@ private:
     struct Group {
         const std::shared_ptr<Mesh>* mesh;
         bool mirrored;
-        /// Casts no shadow: mostly flat land, which hides little, so it is drawn after the rest.
-        bool land;
+        /// Receives shadows: mostly flat land, which hides little, so it is drawn after the rest.
+        bool receives;
         std::vector<Item> items;
         float nearest = 0;
     };
     std::vector<Group> groups;
-    std::unordered_map<const Mesh*, size_t> groupOf[4];  // by mirrored + 2 * land
+    std::unordered_map<const Mesh*, size_t> groupOf[4];  // by mirrored + 2 * receives
     std::vector<Draw> casterDraws;
     std::vector<Group> casterGroups;
     std::unordered_map<const Mesh*, size_t> casterOf;

@@ -67,7 +67,7 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
                                    float height, const ShadowFit* shadow, int shadowMapSize) {
     instances.clear();
     opaqueDraws.clear();
-    landDraws.clear();
+    receiverDraws.clear();
     blendedDraws.clear();
     casterDraws.clear();
     blended.clear();
@@ -127,13 +127,13 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
             blended.push_back({depth, mesh, mirrored, instance});
             continue;
         }
-        const bool land = !r->castShadows;
-        auto [it, added] = groupOf[mirrored + 2 * land].try_emplace(mesh->get(), groups.size());
-        if (added) groups.push_back({mesh, mirrored, land, {}});
+        const bool receives = r->receiveShadows;
+        auto [it, added] = groupOf[mirrored + 2 * receives].try_emplace(mesh->get(), groups.size());
+        if (added) groups.push_back({mesh, mirrored, receives, {}});
         groups[it->second].items.push_back({depth, instance});
     }
 
-    // Near to far, land last: with 4 samples a pixel every covered sample costs a depth test
+    // Near to far, shadow receivers (the land) last: every covered pixel costs a depth test
     // and a write, so surfaces that will be hidden are best never drawn.
     const auto nearer = [](const Item& a, const Item& b) { return a.depth < b.depth; };
     for (Group& g : groups) {
@@ -141,10 +141,10 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
         g.nearest = g.items.front().depth;
     }
     std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-        return a.land != b.land ? b.land : a.nearest < b.nearest;
+        return a.receives != b.receives ? b.receives : a.nearest < b.nearest;
     });
     for (const Group& g : groups) {
-        (g.land ? landDraws : opaqueDraws)
+        (g.receives ? receiverDraws : opaqueDraws)
             .push_back({g.mesh, g.mirrored, instances.size(), g.items.size()});
         for (const Item& item : g.items) instances.push_back(item.instance);
     }

@@ -21,11 +21,13 @@ namespace {
 class GlOffscreenLookTest : public testsupport::GlOffscreenTest {
 protected:
     engine::RenderSettings& Settings() { return E().Get<engine::RenderSettings>(); }
-    /// A wide slab that, casting none itself, receives shadows.
+    /// A wide slab that receives shadows and casts none.
     void Ground() {
         GameObject* ground = Cube({0, -0.1f, 0}, {0.8f, 0.8f, 0.8f, 1});
         ground->transform.SetLocalScale({30, 0.2f, 30});
-        ground->Get<engine::MeshRenderer>()->castShadows = false;
+        auto* renderer = ground->Get<engine::MeshRenderer>();
+        renderer->castShadows = false;
+        renderer->receiveShadows = true;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsFile.h"
+#include "engine/sqlite/SqliteFile.h"
 
 namespace engine {
 
@@ -105,9 +106,9 @@ bool PrefsStore::Save() {
         const std::string message = sqlite3_errmsg(db);
         if (!sqlite3_get_autocommit(db)) Run(rollback);
         bool saved = false;
-        if (prefsfile::IsDamage(code)) {
+        if (sqlitefile::IsDamage(code)) {
             saved = SaveToFreshStore(message);
-        } else if (prefsfile::IsNotWritable(code)) {
+        } else if (sqlitefile::IsNotWritable(code)) {
             StopSaving("cannot be written (" + message + ")");
         } else {
             Log::Error("prefs: save to " + PrintablePath(file) + " failed (" + message +

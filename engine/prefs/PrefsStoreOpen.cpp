@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsFile.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/sqlite/SqliteFile.h"
 
 namespace engine {
 
@@ -35,7 +36,7 @@ constexpr const char* SELECT_SQL = "SELECT key, value FROM prefs";
 // store aside because another process held it for a moment would lose the player's settings.
 bool IsUnreadableStore(int code) {
     const int primary = code & 0xff;
-    return prefsfile::IsDamage(code) || primary == SQLITE_ERROR || primary == SQLITE_IOERR;
+    return sqlitefile::IsDamage(code) || primary == SQLITE_ERROR || primary == SQLITE_IOERR;
 }
 
 // What a stored value that is neither a 32-bit integer nor text is, for its log line.
@@ -83,11 +84,11 @@ bool PrefsStore::Open(bool loadRows) {
     }
     // From here on the file holds the player's values: whatever cannot be read from it must
     // not be overwritten by values the game never loaded.
-    if (prefsfile::IsBusy(failure.code)) {
+    if (sqlitefile::IsBusy(failure.code)) {
         StopSaving("is in use by another program (" + failure.message + ")");
         return false;
     }
-    if (prefsfile::IsNotWritable(failure.code)) {
+    if (sqlitefile::IsNotWritable(failure.code)) {
         Failure readOnly;
         const bool read = loadRows && ConnectReadOnly(readOnly);
         Close();
@@ -107,7 +108,7 @@ bool PrefsStore::Open(bool loadRows) {
 
 void PrefsStore::ReplaceDamaged(std::string_view problem, bool loadRows) {
     std::string moveError;
-    const fs::path aside = prefsfile::MoveAside(file, moveError);
+    const fs::path aside = sqlitefile::MoveAside(file, moveError);
     if (aside.empty()) {
         StopSaving("is not a readable store (" + std::string(problem) +
                    ") and could not be moved aside (" + moveError + ")");
@@ -142,7 +143,7 @@ bool PrefsStore::SaveToFreshStore(const std::string& problem) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     Close();
     std::string moveError;
-    const fs::path aside = prefsfile::MoveAside(file, moveError);
+    const fs::path aside = sqlitefile::MoveAside(file, moveError);
     if (aside.empty()) {
         StopSaving("is damaged (" + problem + ") and could not be moved aside (" + moveError + ")");
         return false;
@@ -201,10 +202,10 @@ bool PrefsStore::Connect(bool loadRows, Failure& failure) {
 
     // Validate before switching the journal mode, so a file we end up moving aside is untouched.
     if (sqlite3_exec(db, SCHEMA_SQL, nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    if (const std::string problem = prefsfile::QuickCheck(db); !problem.empty()) {
+    if (const std::string problem = sqlitefile::QuickCheck(db); !problem.empty()) {
         const int code = sqlite3_extended_errcode(db);
         failure = {
-            prefsfile::IsBusy(code) || prefsfile::IsNotWritable(code) ? code : SQLITE_CORRUPT,
+            sqlitefile::IsBusy(code) || sqlitefile::IsNotWritable(code) ? code : SQLITE_CORRUPT,
             problem};
         return false;
     }
@@ -233,15 +234,15 @@ bool PrefsStore::ConnectReadOnly(Failure& failure) {
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, options.openBusyTimeoutMs);
-        if (const std::string problem = prefsfile::QuickCheck(db); !problem.empty()) {
+        if (const std::string problem = sqlitefile::QuickCheck(db); !problem.empty()) {
             const int code = sqlite3_extended_errcode(db);
             failure = {IsUnreadableStore(code) || code == SQLITE_OK ? SQLITE_CORRUPT : code,
                        problem};
-            if (prefsfile::IsNotWritable(code)) continue;
+            if (sqlitefile::IsNotWritable(code)) continue;
             return false;
         }
         if (LoadRows(failure)) return true;
-        if (!prefsfile::IsNotWritable(failure.code)) return false;
+        if (!sqlitefile::IsNotWritable(failure.code)) return false;
     }
     return false;
 }

@@ -14,6 +14,7 @@
 
 #include "engine/cloud/wire/CloudText.h"
 #include "engine/core/Log.h"
+#include "engine/sqlite/SqliteFile.h"
 
 namespace engine::cloud {
 
@@ -91,6 +92,8 @@ bool KnownBoard(const std::string& id) {
            std::end(LocalBackend::BOARD_IDS);
 }
 
+constexpr int BUSY_TIMEOUT_MS = 1000;
+
 sqlite3_int64 NowMicros() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
@@ -110,14 +113,18 @@ struct LocalBackend::Store {
         if (db) sqlite3_close(db);
     }
 
-    bool TryOpen(std::string& error) {
+    // On failure `code` is SQLite's extended error code, which tells damage from a lock.
+    bool TryOpen(std::string& error, int& code) {
         const std::string path = file.empty() ? ":memory:" : file.string();
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
             error = db ? sqlite3_errmsg(db) : "cannot open";
+            code = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
             sqlite3_close(db);
             db = nullptr;
             return false;
         }
+        // Another program reading the file briefly is waited for, not taken for damage.
+        sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
         try {
             Exec(db, "PRAGMA journal_mode=WAL;");
             Exec(db, SCHEMA);
@@ -125,6 +132,7 @@ struct LocalBackend::Store {
             check.Step();
         } catch (const SqlError& e) {
             error = e.what();
+            code = sqlite3_extended_errcode(db);
             sqlite3_close(db);
             db = nullptr;
             return false;
@@ -132,21 +140,25 @@ struct LocalBackend::Store {
         return true;
     }
 
-    // An unreadable file is moved aside, never deleted: the player's data may still be saved.
+    // A damaged file is moved aside whole, its journal included, never deleted: the
+    // player's data may still be saved from it. A file that is held by another program,
+    // cannot be written or cannot be moved stays exactly as it is, and the services fail
+    // to start rather than start afresh over it.
     void Open() {
         if (db) return;
         std::string error;
-        if (TryOpen(error)) return;
-        if (file.empty()) throw SqlError(error);
-        std::filesystem::path aside = file;
-        aside += ".unreadable";
-        std::error_code ec;
-        std::filesystem::rename(file, aside, ec);
-        std::filesystem::remove(file.string() + "-wal", ec);
-        std::filesystem::remove(file.string() + "-shm", ec);
+        int code = SQLITE_OK;
+        if (TryOpen(error, code)) return;
+        if (file.empty() || !sqlitefile::IsDamage(code)) throw SqlError(error);
+        std::string moveError;
+        const std::filesystem::path aside = sqlitefile::MoveAside(file, moveError);
+        if (aside.empty()) {
+            throw SqlError(error + "; left in place, since it could not be moved aside (" +
+                           moveError + ")");
+        }
         notice = "Cloud: " + file.string() + " could not be read (" + error + "); moved to " +
                  aside.string() + " and started afresh";
-        if (!TryOpen(error)) throw SqlError(error);
+        if (!TryOpen(error, code)) throw SqlError(error);
     }
 };
 

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/cloud/CloudServices.h"
 #include "engine/cloud/LocalBackend.h"
@@ -94,17 +103,63 @@ TEST_F(CloudServicesTest, LocalConfigurationShipsRedeemCodesAndFetchEventsCanBeL
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(CloudServicesTest, AnUnreadableCloudFileIsMovedAsideNotLost) {
-    engine.reset();
-    {
-        std::ofstream junk(dataDir.Path() / cloud::LocalBackend::FILE_NAME);
-        junk << "this is not a database, but it may be someone's data";
+TEST_F(CloudServicesTest, UnreadableCloudFilesAreMovedAsideEachUnderItsOwnName) {
+    const std::filesystem::path file = dataDir.Path() / cloud::LocalBackend::FILE_NAME;
+    const std::vector<std::string> junk = {"not a database, but it may be someone's data",
+                                           "a second one, damaged the same second"};
+    for (const std::string& text : junk) {
+        engine.reset();
+        std::filesystem::remove(file);
+        std::ofstream(file) << text;
+        RestartEngine();
+        Ok(Cloud().Initialize());
+        EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "could not be read"));
+        Ok(Cloud().SignInAnonymously());
     }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir.Path())) {
+        if (entry.path().filename().string().rfind("cloud.db.corrupt-", 0) != 0) continue;
+        std::ifstream moved(entry.path());
+        kept.emplace_back(std::istreambuf_iterator<char>(moved), std::istreambuf_iterator<char>());
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{junk[1], junk[0]}));
+}
+
+TEST_F(CloudServicesTest, ACloudFileHeldByAnotherProgramIsLeftAloneAndInitialiseFails) {
+    engine.reset();
+    const std::filesystem::path file = dataDir.Path() / cloud::LocalBackend::FILE_NAME;
+    // Another program writing a store it made without a write-ahead log holds the whole file.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE t(x); INSERT INTO t VALUES(5000); BEGIN EXCLUSIVE;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     RestartEngine();
-    Ok(Cloud().Initialize());
-    EXPECT_TRUE(std::filesystem::exists(dataDir.Path() / "cloud.db.unreadable"));
-    EXPECT_TRUE(log.Has(engine::LogLevel::Warning, "could not be read"));
-    Ok(Cloud().SignInAnonymously());
+    Task<void> init = Cloud().Initialize();
+    for (int i = 0; i < 5000 && !init.IsCompleted(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Step();
+    }
+    ASSERT_TRUE(init.IsCompleted());
+    EXPECT_TRUE(init.IsFaulted());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir.Path())) {
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos);
+    }
+    // The other program's data is still where it was.
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+    int value = 0;
+    sqlite3_exec(
+        other, "SELECT x FROM t",
+        [](void* out, int, char** row, char**) {
+            *static_cast<int*>(out) = std::atoi(row[0]);
+            return 0;
+        },
+        &value, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(value, 5000);
 }
 
 }  // namespace

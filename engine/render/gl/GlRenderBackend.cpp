@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -96,7 +97,7 @@ void GlRenderBackend::Render(Engine& engine) {
     const Camera* camera = Camera::Main(engine);
     glDisable(GL_BLEND);
     std::optional<ShadowFit> shadow;
-    const DrawnShadow* sampled = nullptr;
+    std::optional<DrawnShadow> sampled;
     if (camera && renderer) {
         const int mapSize = std::clamp(settings.shadowMapSize, 16, 4096);
         if (settings.shadowDistance > 0) {
@@ -132,7 +133,7 @@ void GlRenderBackend::Render(Engine& engine) {
 
     if (camera) {
         if (renderer) {
-            UseMeshProgram(*camera, settings, aspect, sampled);
+            UseMeshProgram(*camera, settings, aspect, sampled ? &*sampled : nullptr);
             DrawOpaque();
         }
         // After the opaque meshes, so it only fills what they left uncovered.
@@ -242,22 +243,22 @@ void GlRenderBackend::DrawBlended() {
     glDisable(GL_BLEND);
 }
 
-const GlRenderBackend::DrawnShadow* GlRenderBackend::UpdateShadow(
+std::optional<GlRenderBackend::DrawnShadow> GlRenderBackend::UpdateShadow(
     const std::optional<ShadowFit>& fit, int size, const RenderSettings& settings) {
     if (!fit || casterDraws.empty()) {
         lastShadow.reset();
-        return nullptr;
+        return std::nullopt;
     }
-    GlShadowMap& into = shadowMaps[nextMap];
-    nextMap ^= 1;
+    // Never the one the frame before drew: this frame samples that.
+    GlShadowMap& into =
+        lastShadow && lastShadow->map == &shadowMaps[0] ? shadowMaps[1] : shadowMaps[0];
     DrawShadowMap(into, *fit, size);
     const DrawnShadow drawn{*fit, &into, settings.EnvironmentRefreshCount()};
     // The first frame, and the first after a scene load or a change of look, waits for its
     // own map rather than shading with one of things no longer there.
-    if (!lastShadow || lastShadow->environment != drawn.environment) lastShadow = drawn;
-    sampledShadow = *lastShadow;
-    lastShadow = drawn;
-    return &sampledShadow;
+    const std::optional<DrawnShadow> previous = std::exchange(lastShadow, drawn);
+    if (!previous || previous->environment != drawn.environment) return drawn;
+    return previous;
 }
 
 void GlRenderBackend::DrawShadowMap(GlShadowMap& into, const ShadowFit& fit, int size) {

@@ -124,9 +124,9 @@ private:
     void CollectScene(const Renderer& renderer, const Camera& camera, float aspect, float height,
                       const ShadowFit* shadow, int shadowMapSize);
     void DrawShadowMap(GlShadowMap& into, const ShadowFit& fit, int size);
-    /// Draws this frame's map and says which map the frame samples (nullptr: none).
-    const DrawnShadow* UpdateShadow(const std::optional<ShadowFit>& fit, int size,
-                                    const RenderSettings& settings);
+    /// Draws this frame's map and says which map the frame samples (none: no shadows).
+    std::optional<DrawnShadow> UpdateShadow(const std::optional<ShadowFit>& fit, int size,
+                                            const RenderSettings& settings);
     void CollectParticles(const Renderer& renderer);
     void UploadInstances();
     void UseMeshProgram(const Camera& camera, const RenderSettings& settings, float aspect,
@@ -148,9 +148,7 @@ private:
     // software rasteriser holds up a frame that samples a map drawn in it until the map is
     // finished. Moving things' shadows trail them by that frame.
     GlShadowMap shadowMaps[2];
-    int nextMap = 0;
     std::optional<DrawnShadow> lastShadow;
-    DrawnShadow sampledShadow{};
     std::unique_ptr<GlUiPass> ui;
     GlMeshCache meshes;
     GLuint instanceBuffer = 0;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "RunSceneSetup.h"
+#include "engine/core/Time.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/render/gl/Window.h"
 
@@ -24,6 +26,33 @@ inline std::unique_ptr<engine::Window> OpenBenchWindow(benchmark::State& state, 
 inline void FinishPicture(engine::Window& window) {
     glFinish();
     window.Swap();
+}
+
+/// The run scene (see MakeRunScene) drawn by a GL backend on an offscreen window; false when
+/// either could not be had (the benchmark is then marked skipped). Members go in reverse
+/// order: the backend before the engine and the window.
+struct DrawnRunScene {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::GlRenderBackend> backend;
+
+    explicit operator bool() const { return backend != nullptr; }
+    /// One game frame and its finished picture.
+    void Frame() {
+        engine->Frame(engine::TimeState::DEFAULT_STEP);
+        backend->Render(*engine);
+        FinishPicture(*window);
+    }
+};
+
+inline DrawnRunScene OpenRunScene(benchmark::State& state, const char* title, std::uint64_t seed) {
+    DrawnRunScene scene;
+    scene.window = OpenBenchWindow(state, title);
+    if (!scene.window) return scene;
+    scene.engine = MakeRunScene(seed);
+    scene.backend = engine::GlRenderBackend::Create(*scene.window);
+    if (!scene.backend) state.SkipWithError("shaders failed");
+    return scene;
 }
 
 inline void ReportFrames(benchmark::State& state, const engine::GlRenderBackend& backend) {

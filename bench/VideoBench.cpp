@@ -6,7 +6,6 @@
 #include <string>
 
 #include "GlBenchSupport.h"
-#include "RunSceneSetup.h"
 #include "engine/core/Time.h"
 #include "engine/render/gl/GlRawImageCache.h"
 #include "engine/ui/RawImage.h"
@@ -77,40 +76,29 @@ BENCHMARK(BM_VideoFrameDecodeConvertUpload)
     ->ReportAggregatesOnly(true);
 
 void BM_RenderRunSceneWhileTheReviveVideoPlays(benchmark::State& state) {
-    auto window = benchsupport::OpenBenchWindow(state, "video run bench");
-    if (!window) return;
-    {
-        auto e = benchsupport::MakeRunScene(9);
-        auto backend = engine::GlRenderBackend::Create(*window);
-        if (!backend) {
-            state.SkipWithError("shaders failed");
-            return;
-        }
-        for (int i = 0; i < 144 * 3; ++i) e->Frame(engine::TimeState::DEFAULT_STEP);
-        engine::GameObject* screen = e->FindPath("Canvas");
-        // The player's object starts inactive: look among inactive children too.
-        engine::VideoPlayer* player =
-            screen ? screen->GetInChildren<engine::VideoPlayer>(true) : nullptr;
-        if (!player) {
-            state.SkipWithError("no revive video in the run scene");
-            return;
-        }
-        // As in a revive: the picture over the frozen run, played for as long as we measure.
-        player->Owner().SetActive(true);
-        player->looping = true;
-        player->Play();
-        e->time.scale = 0;
-        const long long uploadsBefore = backend->PictureUploads();
-        for (auto _ : state) {
-            e->Frame(engine::TimeState::DEFAULT_STEP);
-            backend->Render(*e);
-            benchsupport::FinishPicture(*window);
-        }
-        benchsupport::ReportFrames(state, *backend);
-        state.counters["uploadsPerFrame"] =
-            static_cast<double>(backend->PictureUploads() - uploadsBefore) /
-            static_cast<double>(std::max<long long>(state.iterations(), 1));
+    benchsupport::DrawnRunScene scene = benchsupport::OpenRunScene(state, "video run bench", 9);
+    if (!scene) return;
+    engine::Engine& e = *scene.engine;
+    for (int i = 0; i < 144 * 3; ++i) e.Frame(engine::TimeState::DEFAULT_STEP);
+    engine::GameObject* screen = e.FindPath("Canvas");
+    // The player's object starts inactive: look among inactive children too.
+    engine::VideoPlayer* player =
+        screen ? screen->GetInChildren<engine::VideoPlayer>(true) : nullptr;
+    if (!player) {
+        state.SkipWithError("no revive video in the run scene");
+        return;
     }
+    // As in a revive: the picture over the frozen run, played for as long as we measure.
+    player->Owner().SetActive(true);
+    player->looping = true;
+    player->Play();
+    e.time.scale = 0;
+    const long long uploadsBefore = scene.backend->PictureUploads();
+    for (auto _ : state) scene.Frame();
+    benchsupport::ReportFrames(state, *scene.backend);
+    state.counters["uploadsPerFrame"] =
+        static_cast<double>(scene.backend->PictureUploads() - uploadsBefore) /
+        static_cast<double>(std::max<long long>(state.iterations(), 1));
 }
 BENCHMARK(BM_RenderRunSceneWhileTheReviveVideoPlays)
     ->Unit(benchmark::kMillisecond)

@@ -18,13 +18,7 @@ std::shared_ptr<VideoClip> VideoClip::Load(const std::filesystem::path& file,
     auto clip = std::make_shared<VideoClip>();
     clip->name = clipName.empty() ? file.stem().string() : std::move(clipName);
     clip->path = file;
-    const VideoInfo& info = probe->Info();
-    clip->width = info.width;
-    clip->height = info.height;
-    clip->frameRate = info.frameRate;
-    clip->length = info.length;
-    clip->frameCount = info.frameCount;
-    clip->hasSound = info.hasSound;
+    static_cast<VideoInfo&>(*clip) = probe->Info();
     return clip;
 }
 

@@ -7,21 +7,18 @@
 #include <string>
 
 #include "engine/core/Assets.h"
+#include "engine/video/VideoInfo.h"
 
 namespace engine {
 
 class AudioClip;
 
-class VideoClip : public Resource {
+/// The file's facts are its VideoInfo; with `length` unknown (0) the player's watchdog allows
+/// 30 s.
+class VideoClip : public Resource, public VideoInfo {
 public:
     std::string name;
     std::filesystem::path path;
-    int width = 0;
-    int height = 0;
-    double frameRate = 0;      // 0 when the file does not say
-    double length = 0;         // seconds; 0 when unknown (the player's watchdog then allows 30 s)
-    long long frameCount = 0;  // 0 when unknown
-    bool hasSound = false;
 
     /// Reads the file's facts; nullptr with an error log line when it is missing or is not
     /// a video the libraries can decode. `clipName` defaults to the file's stem.

@@ -7,16 +7,9 @@
 #include <memory>
 #include <string>
 
-namespace engine {
+#include "engine/video/VideoInfo.h"
 
-struct VideoInfo {
-    int width = 0;
-    int height = 0;
-    double frameRate = 0;      // frames per second; 0 when the file does not say
-    double length = 0;         // seconds; 0 when unknown
-    long long frameCount = 0;  // as the file declares it; 0 when unknown
-    bool hasSound = false;
-};
+namespace engine {
 
 class VideoDecoder {
 public:

@@ -44,21 +44,23 @@ CloudServices::~CloudServices() = default;
 
 void CloudServices::SetBackend(std::unique_ptr<CloudBackend> replacement) {
     backend = std::move(replacement);
-    state = InitState::Uninitialized;
     initTask = {};
     config = {};
     generation = std::make_shared<int>(*generation + 1);
 }
 
+InitState CloudServices::State() const {
+    // A failed start drops its task, so a held task is under way or has succeeded.
+    if (!initTask.IsValid()) return InitState::Uninitialized;
+    return initTask.IsSucceeded() ? InitState::Initialized : InitState::Initializing;
+}
+
 Task<void> CloudServices::Initialize() {
-    if (state != InitState::Uninitialized && initTask.IsValid()) return initTask;
-    state = InitState::Initializing;
+    if (initTask.IsValid()) return initTask;
     initTask = backend->Initialize();
     initTask.Watch([this, alive = std::weak_ptr<int>(generation)](const Task<void>& t) {
-        if (alive.expired()) return;
         // A failed start may be tried again by the next caller.
-        state = t.IsSucceeded() ? InitState::Initialized : InitState::Uninitialized;
-        if (!t.IsSucceeded()) initTask = {};
+        if (!alive.expired() && !t.IsSucceeded()) initTask = {};
     });
     return initTask;
 }

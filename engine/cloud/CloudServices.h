@@ -46,7 +46,7 @@ public:
     CloudBackend& Backend() { return *backend; }
 
     // Core
-    InitState State() const { return state; }
+    InitState State() const;
     /// Starts the initialisation, or hands back the one under way or done.
     Task<void> Initialize();
 
@@ -76,7 +76,6 @@ public:
 
 private:
     std::unique_ptr<CloudBackend> backend;
-    InitState state = InitState::Uninitialized;
     Task<void> initTask;
     ConfigValues config;
     std::vector<std::pair<int, FetchHandler>> fetchHandlers;

@@ -134,6 +134,17 @@ std::string SqliteStorage::CreatePlayer(const std::string& tokenHash) {
     });
 }
 
+std::optional<std::string> SqliteStorage::PlayerOf(const std::string& tokenHash) {
+    std::lock_guard lock(reader->mutex);
+    Stmt player(*reader, "SELECT id FROM players WHERE token_hash=?");
+    if (!player.Text(1, tokenHash).Step()) return std::nullopt;
+    return player.ColText(0);
+}
+
+std::optional<std::string> SqliteStorage::Fault() {
+    return std::nullopt;
+}
+
 std::optional<std::string> SqliteStorage::SetName(const std::string& tokenHash,
                                                   const std::string& name) {
     std::lock_guard lock(writer->mutex);

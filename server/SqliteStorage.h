@@ -21,12 +21,14 @@ public:
     SqliteStorage(const SqliteStorage&) = delete;
 
     std::string CreatePlayer(const std::string& tokenHash) override;
+    std::optional<std::string> PlayerOf(const std::string& tokenHash) override;
     std::optional<std::string> SetName(const std::string& tokenHash,
                                        const std::string& name) override;
     std::optional<engine::cloud::ScoreEntry> SubmitScore(const std::string& tokenHash,
                                                          const std::string& board,
                                                          double score) override;
     std::vector<engine::cloud::ScoreEntry> TopScores(const std::string& board, int limit) override;
+    std::optional<std::string> Fault() override;
 
     /// One connection with its prepared statements, used by one request at a time.
     struct Connection {

@@ -65,7 +65,7 @@ std::string ToJson(const ConfigValues& m);
 std::string ToJson(const ErrorBody& m);
 
 // Requests (server side, untrusted).
-/// {"name": text}; the name checked with ValidateDisplayName and stored trimmed.
+/// {"name": text}; the name checked and cleaned by ValidateDisplayName.
 bool ParseNameRequest(std::string_view body, NameRequest& out, std::string& error);
 /// {"score": number}, checked by ValidateScore.
 bool ParseScoreRequest(std::string_view body, ScoreRequest& out, std::string& error);

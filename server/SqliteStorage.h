@@ -39,7 +39,7 @@ public:
     std::optional<std::string> PlayerOf(const std::string& tokenHash) override;
     std::optional<std::string> SetName(const std::string& tokenHash,
                                        const std::string& name) override;
-    /// The entry holds the player's best and rank 0: a rank would cost the size of the board.
+    /// Costs O(log n) in the board's size: a rank, which would cost the board, is not looked up.
     std::optional<engine::cloud::ScoreEntry> SubmitScore(const std::string& tokenHash,
                                                          const std::string& board,
                                                          double score) override;

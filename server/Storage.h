@@ -27,7 +27,8 @@ public:
     /// nullopt when no player has this token.
     virtual std::optional<std::string> SetName(const std::string& tokenHash,
                                                const std::string& name) = 0;
-    /// Keeps the player's best on `board`; returns the player's entry, nullopt for no player.
+    /// Keeps the player's best on `board`; returns the player's entry with that best and rank 0
+    /// (not worked out), nullopt for no player.
     virtual std::optional<engine::cloud::ScoreEntry> SubmitScore(const std::string& tokenHash,
                                                                  const std::string& board,
                                                                  double score) = 0;

@@ -18,7 +18,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: parkour-cloud [--host 127.0.0.1] [--port 8080] [--db FILE] "
-                 "[--config FILE] [--rate PER_SECOND]\n");
+                 "[--config FILE] [--rate PER_SECOND] [--token-days 90]\n");
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -47,6 +47,7 @@ bool LoadConfig(const std::string& file, engine::cloud::ConfigValues& out) {
 int main(int argc, char** argv) {
     cloudserver::ServerOptions options;
     std::string db = "parkour-cloud.db";
+    cloudserver::SqliteStorageOptions storageOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
             db = argv[++i];
         } else if (arg == "--config" && hasValue) {
             if (!LoadConfig(argv[++i], options.config)) return 1;
+        } else if (arg == "--token-days" && hasValue &&
+                   ParseInt(argv[i + 1], storageOptions.tokenIdleDays) &&
+                   storageOptions.tokenIdleDays > 0) {
+            ++i;
         } else if (arg == "--rate" && hasValue && ParseInt(argv[i + 1], rate) && rate > 0) {
             options.ratePerSecond = rate;
             options.rateBurst = 2.0 * rate;
@@ -78,7 +83,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        cloudserver::SqliteStorage storage(db);
+        cloudserver::SqliteStorage storage(db, storageOptions);
         cloudserver::CloudServer server(options, storage);
         if (!server.Bind()) {
             std::fprintf(stderr, "parkour-cloud: cannot listen on %s:%d\n", options.host.c_str(),

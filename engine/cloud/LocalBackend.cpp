@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <fstream>
-#include <limits>
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "engine/cloud/wire/CloudText.h"
 #include "engine/core/Log.h"
+#include "engine/sqlite/BoardSql.h"
 #include "engine/sqlite/SqliteFile.h"
+#include "engine/sqlite/SqliteStatement.h"
 
 namespace engine::cloud {
 
@@ -22,55 +23,9 @@ namespace {
 
 constexpr std::uintmax_t MAX_CONFIG_FILE_BYTES = 1 << 20;
 
-class SqlError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-struct Statement {
-    Statement(sqlite3* db, const char* sql) : db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-            throw SqlError(sqlite3_errmsg(db));
-        }
-    }
-    ~Statement() { sqlite3_finalize(stmt); }
-    Statement(const Statement&) = delete;
-    Statement& Bind(int i, const std::string& v) {
-        sqlite3_bind_text(stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& Bind(int i, double v) {
-        sqlite3_bind_double(stmt, i, v);
-        return *this;
-    }
-    Statement& Bind(int i, sqlite3_int64 v) {
-        sqlite3_bind_int64(stmt, i, v);
-        return *this;
-    }
-    /// True while rows come.
-    bool Step() {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw SqlError(sqlite3_errmsg(db));
-    }
-    std::string Text(int col) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt, col))) : "";
-    }
-    double Real(int col) const { return sqlite3_column_double(stmt, col); }
-    sqlite3* db;
-    sqlite3_stmt* stmt = nullptr;
-};
-
-void Exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "sqlite error";
-        sqlite3_free(message);
-        throw SqlError(text);
-    }
-}
+using sqlite::Connection;
+using sqlite::SqliteError;
+using sqlite::Statement;
 
 constexpr const char* SCHEMA =
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
@@ -94,7 +49,7 @@ bool KnownBoard(const std::string& id) {
 
 constexpr int BUSY_TIMEOUT_MS = 1000;
 
-sqlite3_int64 NowMicros() {
+std::int64_t NowMicros() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
@@ -103,38 +58,25 @@ sqlite3_int64 NowMicros() {
 
 struct LocalBackend::Store {
     std::filesystem::path file;  // empty: in memory
-    std::mutex mutex;
-    sqlite3* db = nullptr;
+    std::mutex mutex;            // guards everything below
+    std::unique_ptr<Connection> db;
     std::string playerId;
     std::atomic<bool> signedIn{false};
-    std::string notice;  // read on the main thread once Initialize has finished
-
-    ~Store() {
-        if (db) sqlite3_close(db);
-    }
+    std::string notice;  // a warning for the main thread to log
 
     // On failure `code` is SQLite's extended error code, which tells damage from a lock.
     bool TryOpen(std::string& error, int& code) {
-        const std::string path = file.empty() ? ":memory:" : file.string();
-        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-            error = db ? sqlite3_errmsg(db) : "cannot open";
-            code = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
-            sqlite3_close(db);
-            db = nullptr;
-            return false;
-        }
-        // Another program reading the file briefly is waited for, not taken for damage.
-        sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
         try {
-            Exec(db, "PRAGMA journal_mode=WAL;");
-            Exec(db, SCHEMA);
-            Statement check(db, "SELECT count(*) FROM scores");
-            check.Step();
-        } catch (const SqlError& e) {
+            db = std::make_unique<Connection>(file.empty() ? ":memory:" : file.string());
+            // Another program reading the file briefly is waited for, not taken for damage.
+            sqlite3_busy_timeout(db->Handle(), BUSY_TIMEOUT_MS);
+            db->Exec("PRAGMA journal_mode=WAL;");
+            db->Exec(SCHEMA);
+            Statement(*db, "SELECT count(*) FROM scores").Step();
+        } catch (const SqliteError& e) {
             error = e.what();
-            code = sqlite3_extended_errcode(db);
-            sqlite3_close(db);
-            db = nullptr;
+            code = e.Code();
+            db.reset();
             return false;
         }
         return true;
@@ -149,16 +91,22 @@ struct LocalBackend::Store {
         std::string error;
         int code = SQLITE_OK;
         if (TryOpen(error, code)) return;
-        if (file.empty() || !sqlitefile::IsDamage(code)) throw SqlError(error);
+        if (file.empty() || !sqlitefile::IsDamage(code)) throw SqliteError(error, code);
         std::string moveError;
         const std::filesystem::path aside = sqlitefile::MoveAside(file, moveError);
         if (aside.empty()) {
-            throw SqlError(error + "; left in place, since it could not be moved aside (" +
-                           moveError + ")");
+            throw SqliteError(
+                error + "; left in place, since it could not be moved aside (" + moveError + ")",
+                code);
         }
         notice = "Cloud: " + file.string() + " could not be read (" + error + "); moved to " +
                  aside.string() + " and started afresh";
-        if (!TryOpen(error, code)) throw SqlError(error);
+        if (!TryOpen(error, code)) throw SqliteError(error, code);
+    }
+
+    std::string TakeNotice() {
+        std::lock_guard lock(mutex);
+        return std::exchange(notice, {});
     }
 };
 
@@ -182,7 +130,8 @@ Task<void> LocalBackend::Initialize() {
         return Outcome<void>::Ok();
     });
     task.Watch([s = store](const Task<void>&) {
-        if (!s->notice.empty()) Log::Warning(std::exchange(s->notice, {}));
+        const std::string notice = s->TakeNotice();
+        if (!notice.empty()) Log::Warning(notice);
     });
     return task;
 }
@@ -196,23 +145,18 @@ Task<void> LocalBackend::SignInAnonymously() {
         std::lock_guard lock(s->mutex);
         if (!s->db)
             return Outcome<void>::Fail("ServicesNotInitializedError", "call Initialize first");
-        Exec(s->db, "BEGIN IMMEDIATE");
-        try {
-            Statement get(s->db, "SELECT value FROM meta WHERE key='guest_player_id'");
+        s->playerId = s->db->InTransaction([&] {
+            Statement get(*s->db, "SELECT value FROM meta WHERE key='guest_player_id'");
             std::string id = get.Step() ? get.Text(0) : "";
             if (id.empty()) {
                 id = NewGuestId();
-                Statement(s->db, "INSERT INTO meta(key, value) VALUES('guest_player_id', ?)")
+                Statement(*s->db, "INSERT INTO meta(key, value) VALUES('guest_player_id', ?)")
                     .Bind(1, id)
                     .Step();
             }
-            Statement(s->db, "INSERT OR IGNORE INTO players(id) VALUES(?)").Bind(1, id).Step();
-            Exec(s->db, "COMMIT");
-            s->playerId = id;
-        } catch (...) {
-            sqlite3_exec(s->db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+            Statement(*s->db, "INSERT OR IGNORE INTO players(id) VALUES(?)").Bind(1, id).Step();
+            return id;
+        });
         s->signedIn = true;
         return Outcome<void>::Ok();
     });
@@ -226,7 +170,7 @@ Task<std::string> LocalBackend::UpdatePlayerName(const std::string& name) {
         if (!ValidateDisplayName(name, clean, error)) {
             return Outcome<std::string>::Fail("InvalidNameError", error);
         }
-        Statement(s->db, "UPDATE players SET name=? WHERE id=?")
+        Statement(*s->db, "UPDATE players SET name=? WHERE id=?")
             .Bind(1, clean)
             .Bind(2, s->playerId)
             .Step();
@@ -240,41 +184,28 @@ Task<ScoreEntry> LocalBackend::AddScore(const std::string& boardId, double score
         std::lock_guard lock(s->mutex);
         if (!s->signedIn) return O::Fail("NotSignedInError", "sign in first");
         if (!KnownBoard(boardId)) return O::Fail("LeaderboardNotFoundError", "no board " + boardId);
-        if (!std::isfinite(score) || score < std::numeric_limits<std::int32_t>::min() ||
-            score > std::numeric_limits<std::int32_t>::max()) {
-            return O::Fail("InvalidScoreError", "score must be finite and within 32 bits");
-        }
-        Exec(s->db, "BEGIN IMMEDIATE");
-        try {
-            Statement(s->db,
-                      "INSERT INTO scores(board, player_id, score, at) VALUES(?1, ?2, ?3, ?4)"
-                      " ON CONFLICT(board, player_id) DO UPDATE SET score=?3, at=?4"
-                      " WHERE ?3 > scores.score")
+        std::string error;
+        if (!ValidateScore(score, error)) return O::Fail("InvalidScoreError", error);
+        ScoreEntry entry = s->db->InTransaction([&] {
+            Statement(*s->db, sqlite::board::KEEP_BEST)
                 .Bind(1, boardId)
                 .Bind(2, s->playerId)
                 .Bind(3, score)
                 .Bind(4, NowMicros())
                 .Step();
-            Statement mine(
-                s->db,
-                "SELECT s.score, p.name, (SELECT count(*) FROM scores o WHERE o.board=s.board"
-                " AND (o.score > s.score OR (o.score = s.score AND o.at < s.at))) + 1"
-                " FROM scores s JOIN players p ON p.id = s.player_id"
-                " WHERE s.board=? AND s.player_id=?");
+            Statement mine(*s->db,
+                           "SELECT s.score, p.name FROM scores s JOIN players p ON p.id ="
+                           " s.player_id WHERE s.board=? AND s.player_id=?");
             mine.Bind(1, boardId).Bind(2, s->playerId);
-            ScoreEntry entry;
+            ScoreEntry best;
             if (mine.Step()) {
-                entry.score = mine.Real(0);
-                entry.name = mine.Text(1);
-                entry.rank = static_cast<int>(sqlite3_column_int64(mine.stmt, 2));
+                best.score = mine.Real(0);
+                best.name = mine.Text(1);
             }
-            entry.playerId = s->playerId;
-            Exec(s->db, "COMMIT");
-            return O::Ok(entry);
-        } catch (...) {
-            sqlite3_exec(s->db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
+            best.playerId = s->playerId;
+            return best;
+        });
+        return O::Ok(std::move(entry));
     });
 }
 
@@ -287,11 +218,8 @@ Task<ScoresPage> LocalBackend::GetScores(const std::string& boardId, int limit) 
         if (limit < MIN_LIMIT || limit > MAX_LIMIT) {
             return O::Fail("InvalidLimitError", "limit must be from 1 to 100");
         }
-        Statement top(s->db,
-                      "SELECT s.player_id, p.name, s.score FROM scores s"
-                      " JOIN players p ON p.id = s.player_id WHERE s.board=?"
-                      " ORDER BY s.score DESC, s.at ASC LIMIT ?");
-        top.Bind(1, boardId).Bind(2, static_cast<sqlite3_int64>(limit));
+        Statement top(*s->db, sqlite::board::TOP);
+        top.Bind(1, boardId).Bind(2, limit);
         ScoresPage page;
         while (top.Step()) {
             page.results.push_back(

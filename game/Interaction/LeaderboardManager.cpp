@@ -94,7 +94,9 @@ std::string LeaderboardManager::PlayerName() const {
 
 void LeaderboardManager::SetPlayerName(const std::string& name) {
     // Trimmed and cut on a character boundary (a UTF-16 pair is never split); control
-    // characters and broken bytes are dropped first, since the service would refuse them.
+    // characters and broken bytes are dropped first, since the service would refuse them, and
+    // so are invisible characters, which the board could not show: a name of nothing else is
+    // ignored like a blank one.
     const std::string result = engine::cloud::SanitizeForDisplay(name);
     if (result.empty()) return;
     Prefs::SetString(NAME_KEY, result);

@@ -98,7 +98,7 @@ TEST_F(CloudServerTest, TheGameTalksToTheServerEndToEnd) {
     Ok(services.SignInAnonymously());
     EXPECT_TRUE(services.IsSignedIn());
     EXPECT_EQ(Ok(services.UpdatePlayerName(" 小明 ")), "小明");
-    EXPECT_EQ(Ok(services.AddScore("HighScore", 200.5)).rank, 2);
+    EXPECT_EQ(Ok(services.AddScore("HighScore", 200.5)).score, 200.5);
 
     const cloud::ScoresPage page = Ok(services.GetScores("HighScore", 10));
     ASSERT_EQ(page.results.size(), 4u);

@@ -136,13 +136,17 @@ bool ParseNameRequest(std::string_view body, NameRequest& out, std::string& erro
 
 bool ParseScoreRequest(std::string_view body, ScoreRequest& out, std::string& error) {
     json j;
-    if (!ParseObject(body, j, error) || !GetNumber(j, "score", out.score, error)) return false;
-    if (!std::isfinite(out.score)) {
+    return ParseObject(body, j, error) && GetNumber(j, "score", out.score, error) &&
+           ValidateScore(out.score, error);
+}
+
+bool ValidateScore(double score, std::string& error) {
+    if (!std::isfinite(score)) {
         error = "score is not finite";
         return false;
     }
-    if (out.score < std::numeric_limits<std::int32_t>::min() ||
-        out.score > std::numeric_limits<std::int32_t>::max()) {
+    if (score < std::numeric_limits<std::int32_t>::min() ||
+        score > std::numeric_limits<std::int32_t>::max()) {
         error = "score is outside the 32-bit range";
         return false;
     }

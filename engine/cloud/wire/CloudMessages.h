@@ -32,6 +32,8 @@ struct ScoreRequest {
     double score = 0;
 };
 struct ScoreEntry {
+    /// 1 for the best. 0 means not worked out: a submission's reply carries the player's best
+    /// without a rank, since finding it would cost the size of the board and nothing uses it.
     int rank = 0;
     std::string playerId;
     std::string name;
@@ -63,10 +65,12 @@ std::string ToJson(const ConfigValues& m);
 std::string ToJson(const ErrorBody& m);
 
 // Requests (server side, untrusted).
-/// {"name": text}; the name checked with ValidateDisplayName and stored trimmed.
+/// {"name": text}; the name checked and cleaned by ValidateDisplayName.
 bool ParseNameRequest(std::string_view body, NameRequest& out, std::string& error);
-/// {"score": number}; finite and within the 32-bit signed range.
+/// {"score": number}, checked by ValidateScore.
 bool ParseScoreRequest(std::string_view body, ScoreRequest& out, std::string& error);
+/// A score a board keeps: finite and within the 32-bit signed range.
+bool ValidateScore(double score, std::string& error);
 /// {"user": {text: text}, "app": {text: text}}, both optional; an empty body is two empty records.
 bool ParseConfigRequest(std::string_view body, ConfigRequest& out, std::string& error);
 /// A decimal limit in MIN_LIMIT..MAX_LIMIT (a query parameter).

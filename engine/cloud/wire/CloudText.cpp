@@ -74,6 +74,27 @@ bool IsControl(char32_t cp) {
     return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F);
 }
 
+// Characters that take no room or turn the text around them: a name made of them looks blank
+// on the board, and a right-to-left override reverses what follows it.
+bool IsInvisible(char32_t cp) {
+    return (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) || cp == 0x2060 ||
+           (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
+}
+
+// Valid UTF-8 with ill-formed bytes, controls (when `dropControls`) and invisible characters
+// left out.
+std::string DropUnshowable(std::string_view text, bool dropControls) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        const char32_t cp = Decode(text, pos);
+        if (cp == INVALID || IsInvisible(cp) || (dropControls && IsControl(cp))) continue;
+        kept.append(text.substr(start, pos - start));
+    }
+    return kept;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) {
@@ -130,14 +151,7 @@ std::string_view CutToUtf16Units(std::string_view text, size_t units) {
 }
 
 std::string SanitizeForDisplay(std::string_view text, size_t units) {
-    std::string clean;
-    clean.reserve(text.size());
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t start = pos;
-        const char32_t cp = Decode(text, pos);
-        if (cp == INVALID || IsControl(cp)) continue;
-        clean.append(text.substr(start, pos - start));
-    }
+    const std::string clean = DropUnshowable(text, true);
     return std::string(CutToUtf16Units(TrimWhitespace(clean), units));
 }
 
@@ -150,7 +164,12 @@ bool ValidateDisplayName(std::string_view raw, std::string& out, std::string& er
         error = "name contains control characters";
         return false;
     }
-    const std::string_view trimmed = TrimWhitespace(raw);
+    const std::string clean = DropUnshowable(raw, false);
+    const std::string_view trimmed = TrimWhitespace(clean);
+    if (trimmed.empty() && !raw.empty()) {
+        error = "name is blank";
+        return false;
+    }
     if (Utf16Length(trimmed) > MAX_NAME_UNITS) {
         error = "name is longer than 12 characters";
         return false;

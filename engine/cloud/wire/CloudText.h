@@ -1,5 +1,5 @@
-/// Text rules shared by the game's cloud client and the server: UTF-8 checks, trimming and
-/// cutting display names by UTF-16 units without splitting a character.
+/// Text rules shared by the game's cloud client and the server: UTF-8 checks, cleaning,
+/// trimming and cutting display names by UTF-16 units without splitting a character.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +20,13 @@ std::string_view TrimWhitespace(std::string_view text);
 size_t Utf16Length(std::string_view text);
 /// The longest prefix of at most `units` UTF-16 units that ends on a character boundary.
 std::string_view CutToUtf16Units(std::string_view text, size_t units);
-/// Untrusted text made safe to show: ill-formed bytes and control characters dropped, then
-/// trimmed and cut to `units`.
+/// Untrusted text made safe to show: ill-formed bytes, control characters and invisible ones
+/// (zero-width characters and bidirectional controls) dropped, then trimmed and cut to `units`.
 std::string SanitizeForDisplay(std::string_view text, size_t units = MAX_NAME_UNITS);
-/// A display name as the server accepts it: valid UTF-8, no control characters, at most
-/// MAX_NAME_UNITS once trimmed (empty is allowed: "no name"). On success `out` holds the
-/// trimmed name; otherwise `error` says why.
+/// A display name as the server accepts it: valid UTF-8 without control characters, its
+/// invisible characters dropped and white space trimmed, at most MAX_NAME_UNITS. The empty
+/// text is allowed ("no name"); a name that cleaning leaves empty is refused. On success `out`
+/// holds the cleaned name; otherwise `error` says why.
 bool ValidateDisplayName(std::string_view raw, std::string& out, std::string& error);
 
 }  // namespace engine::cloud

@@ -31,23 +31,58 @@ TEST(CloudTextTest, NamesAreTrimmedAndCutOnCharacterBoundaries) {
          "abc"},                   // control characters dropped
         {"ok\xFF\xC3", "ok"},      // broken bytes dropped
         {"<b>x</b>", "<b>x</b>"},  // shown as it stands: labels take no markup
+        {"\u202E"
+         "nnA\u200B",
+         "nnA"},  // invisible characters dropped
+        {" \u200B ", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(cloud::SanitizeForDisplay(c.in), c.shown) << c.in;
 }
 
-TEST(CloudTextTest, TheServerRefusesWhatItCannotStore) {
+// The one rule for names the board shows, as the server stores them: nullptr is a refusal.
+TEST(CloudTextTest, TheServerStoresOnlyNamesTheBoardCanShow) {
+    const std::string zwsp = "\u200B", rlo = "\u202E", lri = "\u2066", pdi = "\u2069";
     struct Case {
         std::string name;
-        bool ok;
+        const char* stored;
     } cases[] = {
-        {"  Ann  ", true},        {"", true},      {"ABCDEFGHIJKL", true},
-        {"ABCDEFGHIJKLM", false}, {"a\nb", false}, {"\xC0\xAF", false},
-        {"\xED\xA0\x80", false},  // overlong, surrogate
-        {"x\xC2\x9F", false},
+        {"  Ann  ", "Ann"},
+        {"", ""},  // no name
+        {"ABCDEFGHIJKL", "ABCDEFGHIJKL"},
+        {"ABCDEFGHIJKLM", nullptr},
+        {"a\nb", nullptr},
+        {"\xC0\xAF", nullptr},
+        {"\xED\xA0\x80", nullptr},  // overlong, surrogate
+        {"x\xC2\x9F", nullptr},
+        {"   ", nullptr},
+        {"\xE3\x80\x80", nullptr},  // an ideographic space alone
+        {zwsp, nullptr},
+        {rlo, nullptr},
+        {" " + zwsp + " \u200F ", nullptr},
+        {"\uFEFF\u2060", nullptr},
+        {rlo + "nnA", "nnA"},
+        {"A" + zwsp + "nn", "Ann"},
+        {lri + "小明" + pdi, "小明"},
+        {zwsp + " Ann", "Ann"},  // trimmed once the invisible one is gone
+        {"\u202A\u202B\u202C\u202DBo\u200C\u200D\u200E", "Bo"},
+        {"ABCDEFGHIJKL" + zwsp, "ABCDEFGHIJKL"},  // invisible ones take no room
     };
     for (const Case& c : cases) {
         std::string out, error;
-        EXPECT_EQ(cloud::ValidateDisplayName(c.name, out, error), c.ok) << c.name;
+        const bool ok = cloud::ValidateDisplayName(c.name, out, error);
+        EXPECT_EQ(ok, c.stored != nullptr) << c.name;
+        if (ok && c.stored) {
+            EXPECT_EQ(out, c.stored) << c.name;
+        } else if (!ok) {
+            EXPECT_FALSE(error.empty()) << c.name;
+        }
+
+        if (!cloud::IsValidUtf8(c.name)) continue;  // JSON could not carry it
+        cloud::NameRequest request;
+        EXPECT_EQ(
+            cloud::ParseNameRequest(cloud::ToJson(cloud::NameRequest{c.name}), request, error), ok)
+            << "the server's request parser follows the same rule: " << c.name;
+        EXPECT_EQ(request.name, out) << c.name;
     }
 }
 

@@ -14,11 +14,13 @@
 #include "engine/prefs/PrefsStore.h"
 #include "support/PrefsFiles.h"
 #include "support/SceneTestContext.h"
+#include "support/Unprivileged.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::AsUnprivileged;
 using testsupport::CorruptCopies;
 using testsupport::RawDb;
 using testsupport::ReadBytes;
@@ -220,29 +222,6 @@ TEST_F(PrefsDamageTest, ValuesOfOtherTypesAreNamedOnceAndKeptUntilChanged) {
     EXPECT_EQ(after.GetInt("HighScore"), 10);
     EXPECT_EQ(after.GetInt("GlacinoCount"), 3);
     EXPECT_EQ(after.GetString("StoneCount"), "5000");
-}
-
-// Runs `check` in a child process that cannot write what root could; returns its complaints.
-std::string AsUnprivileged(const std::function<std::string()>& check) {
-    int out[2];
-    if (pipe(out) != 0) return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(out[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-        const std::string problems = check();
-        const ssize_t written = write(out[1], problems.data(), problems.size());
-        _exit(written == static_cast<ssize_t>(problems.size()) ? 0 : 4);
-    }
-    close(out[1]);
-    std::string problems;
-    char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) problems.append(buffer, n);
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) problems += " child failed";
-    return problems;
 }
 
 TEST_F(PrefsDamageTest, ReadOnlyPlacesAreReadAndNeverWritten) {

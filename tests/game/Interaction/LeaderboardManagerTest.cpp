@@ -119,6 +119,39 @@ TEST_F(LeaderboardManagerTest, SetPlayerNameTrimsCutsStoresAndPushesWhenReady) {
     EXPECT_FALSE(log.Has(LogLevel::Error, "lost")) << "its outcome is not observed";
 }
 
+// Typed into the popup's field: what the board could not show is dropped, and a name with
+// nothing left to show is ignored like a blank one.
+TEST_F(LeaderboardManagerTest, TypedNamesKeepOnlyWhatTheBoardCanShow) {
+    auto* m = Start();
+    ASSERT_TRUE(m->IsReady());
+    Prefs::SetString("PlayerName", "Mei");
+    const char* FIELD = "LeaderboardManager/LeaderboardPopup/Panel/NameInput";
+    struct Case {
+        std::string typed, stored;
+    } cases[] = {
+        {"\u200B", "Mei"},    {"\u202E", "Mei"},      {" \u2066\u2069 \uFEFF", "Mei"},
+        {"\u202Enna", "nna"}, {" A\u200Dnn ", "Ann"}, {"\u200BABCDEFGHIJ", "ABCDEFGHIJ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t pushes = Count(CloudCall::UpdatePlayerName);
+        ASSERT_TRUE(Click(FIELD));
+        ASSERT_TRUE(m->nameInputField->focused);
+        while (!m->nameInputField->text.empty()) m->nameInputField->BackspaceFromPlayer();
+        m->nameInputField->AppendFromPlayer(c.typed);
+        ASSERT_TRUE(Click("LeaderboardManager/LeaderboardPopup/Panel/Title"));  // ends the edit
+        ASSERT_FALSE(m->nameInputField->focused);
+        Step(3);
+        EXPECT_EQ(Prefs::GetString("PlayerName"), c.stored);
+        if (c.stored == "Mei") {
+            EXPECT_EQ(Count(CloudCall::UpdatePlayerName), pushes) << "nothing to push";
+        } else {
+            EXPECT_EQ(scripted->calls.back().text, c.stored);
+        }
+        Prefs::SetString("PlayerName", "Mei");
+    }
+}
+
 TEST_F(LeaderboardManagerTest, SubmitScorePushesTheNameThenTheScoreUnchanged) {
     scripted->Script(CloudCall::Initialize, ScriptedReply::Ok(5));
     auto* m = Start(1);

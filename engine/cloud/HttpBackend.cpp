@@ -5,35 +5,46 @@
 #include <atomic>
 #include <charconv>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace engine::cloud {
 
 namespace {
 
-constexpr time_t CONNECT_TIMEOUT_S = 3;
-constexpr time_t READ_TIMEOUT_S = 5;
+using Reply = HttpBackendLink::Reply;
 
-// Error class names by status, so a log line reads like the failure it reports.
-std::string ErrorTypeFor(int status) {
-    if (status == 401) return "AuthenticationError";
-    if (status == 404) return "NotFoundError";
-    if (status == 413) return "RequestTooLargeError";
-    if (status == 429) return "RateLimitedError";
-    if (status >= 400 && status < 500) return "InvalidRequestError";
-    return "ServerError";
+Reply Failure(const TaskError& error) {
+    Reply reply;
+    reply.error = error;
+    return reply;
 }
 
-struct Reply {
-    bool ok = false;
-    std::string body;
-    TaskError error;
-};
+template <class T>
+Outcome<T> FailureOf(const Reply& reply) {
+    if (reply.abandoned) return Outcome<T>::Cancelled();
+    return Outcome<T>::Fail(reply.error.type, reply.error.message);
+}
+
+template <class T, class ParseFn>
+Outcome<T> Decode(const Reply& reply, ParseFn parse) {
+    if (!reply.Ok()) return FailureOf<T>(reply);
+    T value;
+    std::string error;
+    if (!parse(reply.body, value, error)) {
+        return Outcome<T>::Fail("ResponseFormatError", error);
+    }
+    return Outcome<T>::Ok(std::move(value));
+}
 
 }  // namespace
 
 struct HttpBackend::Session {
-    std::string host;
-    int port = 0;
+    Session(const std::string& host, int port, const HttpBackendOptions& options)
+        : link(host, port, options.limits) {}
+
+    HttpBackendLink link;
     std::mutex mutex;
     std::string token;  // never logged
     std::atomic<bool> signedIn{false};
@@ -43,53 +54,15 @@ struct HttpBackend::Session {
         return token;
     }
 
-    // One client per call: httplib clients are not shared between threads.
-    Reply Send(const std::string& method, const std::string& path, const std::string& body,
-               bool withToken) {
-        httplib::Client client(host, port);
-        client.set_connection_timeout(CONNECT_TIMEOUT_S, 0);
-        client.set_read_timeout(READ_TIMEOUT_S, 0);
-        client.set_write_timeout(READ_TIMEOUT_S, 0);
-        client.set_tcp_nodelay(true);
-        httplib::Headers headers;
-        if (withToken) {
-            const std::string t = Token();
-            if (t.empty()) return {false, {}, {"NotSignedInError", "sign in first"}};
-            headers.emplace("Authorization", "Bearer " + t);
-        }
-        httplib::Result result = method == "GET" ? client.Get(path.c_str(), headers)
-                                 : method == "PUT"
-                                     ? client.Put(path.c_str(), headers, body, "application/json")
-                                     : client.Post(path.c_str(), headers, body, "application/json");
-        if (!result) {
-            return {
-                false,
-                {},
-                {"ServiceUnavailableError", "cannot reach " + host + ":" + std::to_string(port) +
-                                                " (" + httplib::to_string(result.error()) + ")"}};
-        }
-        if (result->status >= 200 && result->status < 300) return {true, result->body, {}};
-        ErrorBody err;
-        std::string ignored;
-        std::string message = ParseErrorBody(result->body, err, ignored) && !err.message.empty()
-                                  ? err.message
-                                  : "HTTP " + std::to_string(result->status);
-        return {false, {}, {ErrorTypeFor(result->status), message}};
+    Reply Authorized(const std::string& method, const std::string& path, const std::string& body) {
+        const std::string sent = Token();
+        if (sent.empty()) return Failure({"NotSignedInError", "sign in first"});
+        return link.Send(method, path, body, sent);
     }
 };
 
-template <class T, class ParseFn>
-Outcome<T> Decode(const Reply& reply, ParseFn parse) {
-    if (!reply.ok) return Outcome<T>::Fail(reply.error.type, reply.error.message);
-    T value;
-    std::string error;
-    if (!parse(reply.body, value, error)) {
-        return Outcome<T>::Fail("ResponseFormatError", error);
-    }
-    return Outcome<T>::Ok(std::move(value));
-}
-
-std::unique_ptr<HttpBackend> HttpBackend::Create(AsyncService& async, const std::string& url) {
+std::unique_ptr<HttpBackend> HttpBackend::Create(AsyncService& async, const std::string& url,
+                                                 const HttpBackendOptions& options) {
     constexpr std::string_view SCHEME = "http://";
     std::string_view rest = url;
     if (rest.substr(0, SCHEME.size()) != SCHEME) return nullptr;
@@ -105,26 +78,32 @@ std::unique_ptr<HttpBackend> HttpBackend::Create(AsyncService& async, const std:
         host.find_first_of("/?#@ ") != std::string_view::npos) {
         return nullptr;
     }
-    auto session = std::make_shared<Session>();
-    session->host = std::string(host);
-    session->port = port;
+    auto session = std::make_shared<Session>(std::string(host), port, options);
     return std::unique_ptr<HttpBackend>(new HttpBackend(async, std::move(session)));
 }
 
 HttpBackend::HttpBackend(AsyncService& async, std::shared_ptr<Session> session)
     : async(async), session(std::move(session)) {}
 
-HttpBackend::~HttpBackend() = default;
+HttpBackend::~HttpBackend() {
+    // The workers are joined at exit: a call left to run its course could hold that up for
+    // as long as its deadline.
+    session->link.Abandon();
+}
 
 std::string HttpBackend::Endpoint() const {
-    return session->host + ":" + std::to_string(session->port);
+    return session->link.Endpoint();
+}
+
+template <class T>
+Task<T> HttpBackend::Run(std::function<Outcome<T>()> job) {
+    return async.Run<T>(std::move(job));
 }
 
 Task<void> HttpBackend::Initialize() {
-    return async.Run<void>([s = session]() -> Outcome<void> {
-        Reply reply = s->Send("GET", "/v1/health", {}, false);
-        if (!reply.ok) return Outcome<void>::Fail(reply.error.type, reply.error.message);
-        return Outcome<void>::Ok();
+    return Run<void>([s = session]() -> Outcome<void> {
+        const Reply reply = s->link.Send("GET", "/v1/health", {}, {});
+        return reply.Ok() ? Outcome<void>::Ok() : FailureOf<void>(reply);
     });
 }
 
@@ -133,11 +112,10 @@ bool HttpBackend::IsSignedIn() const {
 }
 
 Task<void> HttpBackend::SignInAnonymously() {
-    return async.Run<void>([s = session]() -> Outcome<void> {
+    return Run<void>([s = session]() -> Outcome<void> {
         Outcome<GuestSignInResponse> o = Decode<GuestSignInResponse>(
-            s->Send("POST", "/v1/auth/guest", "{}", false), ParseGuestSignInResponse);
-        if (o.status != TaskStatus::Succeeded)
-            return Outcome<void>::Fail(o.error.type, o.error.message);
+            s->link.Send("POST", "/v1/auth/guest", "{}", {}), ParseGuestSignInResponse);
+        if (o.status != TaskStatus::Succeeded) return {o.status, std::nullopt, std::move(o.error)};
         {
             std::lock_guard lock(s->mutex);
             s->token = o.value->token;
@@ -148,41 +126,41 @@ Task<void> HttpBackend::SignInAnonymously() {
 }
 
 Task<std::string> HttpBackend::UpdatePlayerName(const std::string& name) {
-    return async.Run<std::string>([s = session, name]() -> Outcome<std::string> {
+    return Run<std::string>([s = session, name]() -> Outcome<std::string> {
         Outcome<NameResponse> o = Decode<NameResponse>(
-            s->Send("PUT", "/v1/players/me/name", ToJson(NameRequest{name}), true),
+            s->Authorized("PUT", "/v1/players/me/name", ToJson(NameRequest{name})),
             ParseNameResponse);
-        if (o.status != TaskStatus::Succeeded) {
-            return Outcome<std::string>::Fail(o.error.type, o.error.message);
-        }
+        if (o.status != TaskStatus::Succeeded) return {o.status, std::nullopt, std::move(o.error)};
         return Outcome<std::string>::Ok(o.value->name);
     });
 }
 
 Task<ScoreEntry> HttpBackend::AddScore(const std::string& boardId, double score) {
-    return async.Run<ScoreEntry>([s = session, boardId, score]() {
+    return Run<ScoreEntry>([s = session, boardId, score]() {
         return Decode<ScoreEntry>(
-            s->Send("POST",
-                    "/v1/leaderboards/" + httplib::detail::encode_query_param(boardId) + "/scores",
-                    ToJson(ScoreRequest{score}), true),
+            s->Authorized(
+                "POST",
+                "/v1/leaderboards/" + httplib::detail::encode_query_param(boardId) + "/scores",
+                ToJson(ScoreRequest{score})),
             ParseScoreEntry);
     });
 }
 
 Task<ScoresPage> HttpBackend::GetScores(const std::string& boardId, int limit) {
-    return async.Run<ScoresPage>([s = session, boardId, limit]() {
+    return Run<ScoresPage>([s = session, boardId, limit]() {
         return Decode<ScoresPage>(
-            s->Send("GET",
-                    "/v1/leaderboards/" + httplib::detail::encode_query_param(boardId) +
-                        "/scores?limit=" + std::to_string(limit),
-                    {}, false),
+            s->link.Send("GET",
+                         "/v1/leaderboards/" + httplib::detail::encode_query_param(boardId) +
+                             "/scores?limit=" + std::to_string(limit),
+                         {}, {}),
             ParseScoresPage);
     });
 }
 
 Task<ConfigValues> HttpBackend::FetchConfig(const ConfigRequest& request) {
-    return async.Run<ConfigValues>([s = session, body = ToJson(request)]() {
-        return Decode<ConfigValues>(s->Send("POST", "/v1/config", body, false), ParseConfigValues);
+    return Run<ConfigValues>([s = session, body = ToJson(request)]() {
+        return Decode<ConfigValues>(s->link.Send("POST", "/v1/config", body, {}),
+                                    ParseConfigValues);
     });
 }
 

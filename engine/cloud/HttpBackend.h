@@ -1,19 +1,28 @@
 /// A client for our own parkour-cloud server over HTTP (JSON bodies under /v1/). The session
-/// token lives in memory only: each launch signs in as a new guest.
+/// token lives in memory only: each launch signs in as a new guest. Every call has a deadline
+/// and a reply cap, and destroying the backend abandons the calls in flight.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/cloud/CloudBackend.h"
+#include "engine/cloud/HttpBackendLink.h"
 #include "engine/core/AsyncService.h"
 
 namespace engine::cloud {
 
+struct HttpBackendOptions {
+    HttpLimits limits;
+};
+
 class HttpBackend : public CloudBackend {
 public:
     /// nullptr unless `url` reads "http://HOST:PORT" (an optional trailing slash allowed).
-    static std::unique_ptr<HttpBackend> Create(AsyncService& async, const std::string& url);
+    static std::unique_ptr<HttpBackend> Create(AsyncService& async, const std::string& url,
+                                               const HttpBackendOptions& options = {});
+    /// Abandons the calls in flight; their tasks end cancelled.
     ~HttpBackend() override;
 
     /// "HOST:PORT".
@@ -31,6 +40,9 @@ public:
 
 private:
     HttpBackend(AsyncService& async, std::shared_ptr<Session> session);
+    template <class T>
+    Task<T> Run(std::function<Outcome<T>()> job);
+
     AsyncService& async;
     std::shared_ptr<Session> session;
 };

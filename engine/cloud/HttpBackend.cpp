@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/cloud/HttpBackendSessionFile.h"
+#include "engine/core/Log.h"
+
 namespace engine::cloud {
 
 namespace {
@@ -42,23 +45,105 @@ Outcome<T> Decode(const Reply& reply, ParseFn parse) {
 
 struct HttpBackend::Session {
     Session(const std::string& host, int port, const HttpBackendOptions& options)
-        : link(host, port, options.limits) {}
+        : link(host, port, options.limits) {
+        if (!options.dataDir.empty()) file.emplace(options.dataDir, host, port);
+    }
 
     HttpBackendLink link;
-    std::mutex mutex;
-    std::string token;  // never logged
+    std::optional<HttpBackendSessionFile> file;  // none: the session lasts this launch
     std::atomic<bool> signedIn{false};
+    std::mutex signingIn;  // one guest sign-in at a time, and the file with it
 
     std::string Token() {
         std::lock_guard lock(mutex);
         return token;
     }
 
+    void Adopt(HttpBackendSessionFile::Session saved) {
+        std::lock_guard lock(mutex);
+        token = std::move(saved.token);
+        playerId = std::move(saved.playerId);
+        signedIn = true;
+    }
+
+    // Workers never log: their lines wait for the main thread.
+    void Note(LogLevel level, std::string line) {
+        std::lock_guard lock(mutex);
+        notices.emplace_back(level, std::move(line));
+    }
+    void FlushNotices() {
+        std::vector<std::pair<LogLevel, std::string>> lines;
+        {
+            std::lock_guard lock(mutex);
+            lines.swap(notices);
+        }
+        for (const auto& [level, line] : lines) Log::Write(level, line);
+    }
+
+    // The caller holds `signingIn`.
+    Outcome<void> SignInAsGuest() {
+        Outcome<GuestSignInResponse> o = Decode<GuestSignInResponse>(
+            link.Send("POST", "/v1/auth/guest", "{}", {}), ParseGuestSignInResponse);
+        if (o.status != TaskStatus::Succeeded) {
+            return {o.status, std::nullopt, std::move(o.error)};
+        }
+        if (!HttpBackendSessionFile::IsUsableToken(o.value->token)) {
+            return Outcome<void>::Fail("ResponseFormatError", "the server sent an unusable token");
+        }
+        HttpBackendSessionFile::Session fresh{o.value->playerId, o.value->token};
+        Adopt(fresh);
+        std::string problem;
+        if (file && !file->Save(fresh, problem)) {
+            Note(LogLevel::Warning, "Cloud: the session could not be kept in " +
+                                        file->Path().string() + " (" + problem +
+                                        "); the next launch signs in as a new guest");
+        }
+        return Outcome<void>::Ok();
+    }
+
+    // A call that carries the session. When the server no longer knows it (it lapsed after a
+    // long idle time, or the server's store was reset) the device signs in as a new guest
+    // and the call is made once more with the new session.
     Reply Authorized(const std::string& method, const std::string& path, const std::string& body) {
         const std::string sent = Token();
         if (sent.empty()) return Failure({"NotSignedInError", "sign in first"});
-        return link.Send(method, path, body, sent);
+        Reply reply = link.Send(method, path, body, sent);
+        if (reply.status != 401) return reply;
+        {
+            std::lock_guard lock(signingIn);
+            if (Token() == sent) {  // else another call has renewed it meanwhile
+                Note(LogLevel::Info,
+                     "Cloud: the server no longer knows this device's session; signing in as a "
+                     "new guest");
+                Drop();
+                Outcome<void> renewed = SignInAsGuest();
+                if (renewed.status == TaskStatus::Cancelled) {
+                    reply = Failure({"CancelledError", "the game is closing"});
+                    reply.abandoned = true;
+                    return reply;
+                }
+                if (renewed.status != TaskStatus::Succeeded) return Failure(renewed.error);
+            }
+        }
+        const std::string renewed = Token();
+        return renewed.empty() ? reply : link.Send(method, path, body, renewed);
     }
+
+private:
+    void Drop() {
+        {
+            std::lock_guard lock(mutex);
+            token.clear();
+            playerId.clear();
+            signedIn = false;
+        }
+        if (file) file->Remove();
+    }
+
+    std::mutex mutex;
+    std::string token;  // never logged
+    std::string playerId;
+    std::vector<std::pair<LogLevel, std::string>> notices;
 };
 
 std::unique_ptr<HttpBackend> HttpBackend::Create(AsyncService& async, const std::string& url,
@@ -79,6 +164,15 @@ std::unique_ptr<HttpBackend> HttpBackend::Create(AsyncService& async, const std:
         return nullptr;
     }
     auto session = std::make_shared<Session>(std::string(host), port, options);
+    if (session->file) {
+        std::string problem;
+        if (auto saved = session->file->Load(problem)) {
+            session->Adopt(std::move(*saved));
+        } else if (!problem.empty()) {
+            Log::Warning("Cloud: the saved session " + session->file->Path().string() +
+                         " was not used (" + problem + "); signing in as a new guest");
+        }
+    }
     return std::unique_ptr<HttpBackend>(new HttpBackend(async, std::move(session)));
 }
 
@@ -97,7 +191,9 @@ std::string HttpBackend::Endpoint() const {
 
 template <class T>
 Task<T> HttpBackend::Run(std::function<Outcome<T>()> job) {
-    return async.Run<T>(std::move(job));
+    Task<T> task = async.Run<T>(std::move(job));
+    task.Watch([s = session](const Task<T>&) { s->FlushNotices(); });
+    return task;
 }
 
 Task<void> HttpBackend::Initialize() {
@@ -113,15 +209,8 @@ bool HttpBackend::IsSignedIn() const {
 
 Task<void> HttpBackend::SignInAnonymously() {
     return Run<void>([s = session]() -> Outcome<void> {
-        Outcome<GuestSignInResponse> o = Decode<GuestSignInResponse>(
-            s->link.Send("POST", "/v1/auth/guest", "{}", {}), ParseGuestSignInResponse);
-        if (o.status != TaskStatus::Succeeded) return {o.status, std::nullopt, std::move(o.error)};
-        {
-            std::lock_guard lock(s->mutex);
-            s->token = o.value->token;
-        }
-        s->signedIn = true;
-        return Outcome<void>::Ok();
+        std::lock_guard lock(s->signingIn);
+        return s->SignInAsGuest();
     });
 }
 

@@ -30,7 +30,7 @@ protected:
     /// Swaps in an HTTP backend with the given limits.
     void UseLimits(const std::string& url, engine::cloud::HttpLimits limits) {
         Cloud().SetBackend(engine::cloud::HttpBackend::Create(E().Get<engine::AsyncService>(), url,
-                                                              {limits}));
+                                                              {dataDir.Path(), limits}));
     }
     /// Runs frames until `task` has ended; a task still pending after a long while fails the
     /// test instead of hanging it.

@@ -59,10 +59,9 @@ struct HttpBackend::Session {
         return token;
     }
 
-    void Adopt(HttpBackendSessionFile::Session saved) {
+    void Adopt(std::string fresh) {
         std::lock_guard lock(mutex);
-        token = std::move(saved.token);
-        playerId = std::move(saved.playerId);
+        token = std::move(fresh);
         signedIn = true;
     }
 
@@ -90,10 +89,9 @@ struct HttpBackend::Session {
         if (!HttpBackendSessionFile::IsUsableToken(o.value->token)) {
             return Outcome<void>::Fail("ResponseFormatError", "the server sent an unusable token");
         }
-        HttpBackendSessionFile::Session fresh{o.value->playerId, o.value->token};
-        Adopt(fresh);
+        Adopt(o.value->token);
         std::string problem;
-        if (file && !file->Save(fresh, problem)) {
+        if (file && !file->Save({o.value->playerId, o.value->token}, problem)) {
             Note(LogLevel::Warning, "Cloud: the session could not be kept in " +
                                         file->Path().string() + " (" + problem +
                                         "); the next launch signs in as a new guest");
@@ -117,11 +115,7 @@ struct HttpBackend::Session {
                      "new guest");
                 Drop();
                 Outcome<void> renewed = SignInAsGuest();
-                if (renewed.status == TaskStatus::Cancelled) {
-                    reply = Failure({"CancelledError", "the game is closing"});
-                    reply.abandoned = true;
-                    return reply;
-                }
+                if (renewed.status == TaskStatus::Cancelled) return Reply::Abandoned();
                 if (renewed.status != TaskStatus::Succeeded) return Failure(renewed.error);
             }
         }
@@ -134,7 +128,6 @@ private:
         {
             std::lock_guard lock(mutex);
             token.clear();
-            playerId.clear();
             signedIn = false;
         }
         if (file) file->Remove();
@@ -142,7 +135,6 @@ private:
 
     std::mutex mutex;
     std::string token;  // never logged
-    std::string playerId;
     std::vector<std::pair<LogLevel, std::string>> notices;
 };
 
@@ -167,7 +159,7 @@ std::unique_ptr<HttpBackend> HttpBackend::Create(AsyncService& async, const std:
     if (session->file) {
         std::string problem;
         if (auto saved = session->file->Load(problem)) {
-            session->Adopt(std::move(*saved));
+            session->Adopt(std::move(saved->token));
         } else if (!problem.empty()) {
             Log::Warning("Cloud: the saved session " + session->file->Path().string() +
                          " was not used (" + problem + "); signing in as a new guest");

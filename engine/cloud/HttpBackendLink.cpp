@@ -100,6 +100,12 @@ private:
     Halt halt = Halt::None;
 };
 
+HttpBackendLink::Reply HttpBackendLink::Reply::Abandoned() {
+    Reply reply = Failed("CancelledError", "the game is closing");
+    reply.abandoned = true;
+    return reply;
+}
+
 HttpBackendLink::HttpBackendLink(std::string host, int port, HttpLimits limits)
     : host(std::move(host)), port(port), limits(limits) {}
 
@@ -118,11 +124,7 @@ HttpBackendLink::Reply HttpBackendLink::Send(const std::string& method, const st
     Flight flight(std::chrono::steady_clock::now() + limits.deadline);
     {
         std::lock_guard lock(mutex);
-        if (abandoned) {
-            Reply reply = Failed("CancelledError", "the game is closing");
-            reply.abandoned = true;
-            return reply;
-        }
+        if (abandoned) return Reply::Abandoned();
         flights.push_back(&flight);
     }
     struct Leave {
@@ -195,11 +197,8 @@ HttpBackendLink::Reply HttpBackendLink::Exchange(Flight& flight, const std::stri
     // A cut call fails even when httplib saw an end: a body read to the end of the connection
     // ends just the same when the socket is shut down.
     switch (flight.Halted()) {
-        case Flight::Halt::Abandoned: {
-            Reply reply = Failed("CancelledError", "the game is closing");
-            reply.abandoned = true;
-            return reply;
-        }
+        case Flight::Halt::Abandoned:
+            return Reply::Abandoned();
         case Flight::Halt::Deadline:
             return Failed("TimeoutError", "no whole answer from " + Endpoint() + " within " +
                                               DurationText(limits.deadline));

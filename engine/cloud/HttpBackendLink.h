@@ -29,6 +29,8 @@ public:
         /// Ended by Abandon: nobody is waiting for it any more.
         bool abandoned = false;
         bool Ok() const { return status >= 200 && status < 300; }
+        /// The reply of a call ended by Abandon().
+        static Reply Abandoned();
     };
 
     HttpBackendLink(std::string host, int port, HttpLimits limits);

@@ -1,5 +1,6 @@
 /// What a cloud backend (local, HTTP, scripted) provides. Every call is made on the main
 /// thread and returns at once; the work happens off it and the task finishes at the async step.
+/// A backend being destroyed must not wait long for work in flight: the engine's exit waits for it.
 #pragma once
 
 #include <string>

@@ -28,7 +28,7 @@ CloudServices::CloudServices(Engine& e) : Service(e) {
         if (const char* fromEnv = std::getenv(CLOUD_URL_ENV)) url = fromEnv;
     }
     if (!url.empty()) {
-        auto http = HttpBackend::Create(e.Get<AsyncService>(), url);
+        auto http = HttpBackend::Create(e.Get<AsyncService>(), url, {e.DataDir(), {}});
         if (http) {
             Log::Info("Cloud: using the server at " + http->Endpoint());
             backend = std::move(http);

@@ -39,6 +39,7 @@ public:
     /// Picks the backend from the engine's configuration (cloud URL, then the environment;
     /// without either the local backend in the data folder).
     explicit CloudServices(Engine& engine);
+    /// Its backend abandons the calls still in flight: exit never waits for a server.
     ~CloudServices() override;
 
     /// Swaps in another backend (tests); state and fetched values start over.

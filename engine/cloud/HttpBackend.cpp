@@ -5,82 +5,34 @@
 #include <atomic>
 #include <charconv>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/cloud/HttpBackendSessionFile.h"
+#include "engine/core/Log.h"
 
 namespace engine::cloud {
 
 namespace {
 
-constexpr time_t CONNECT_TIMEOUT_S = 3;
-constexpr time_t READ_TIMEOUT_S = 5;
+using Reply = HttpBackendLink::Reply;
 
-// Error class names by status, so a log line reads like the failure it reports.
-std::string ErrorTypeFor(int status) {
-    if (status == 401) return "AuthenticationError";
-    if (status == 404) return "NotFoundError";
-    if (status == 413) return "RequestTooLargeError";
-    if (status == 429) return "RateLimitedError";
-    if (status >= 400 && status < 500) return "InvalidRequestError";
-    return "ServerError";
+Reply Failure(const TaskError& error) {
+    Reply reply;
+    reply.error = error;
+    return reply;
 }
 
-struct Reply {
-    bool ok = false;
-    std::string body;
-    TaskError error;
-};
-
-}  // namespace
-
-struct HttpBackend::Session {
-    std::string host;
-    int port = 0;
-    std::mutex mutex;
-    std::string token;  // never logged
-    std::atomic<bool> signedIn{false};
-
-    std::string Token() {
-        std::lock_guard lock(mutex);
-        return token;
-    }
-
-    // One client per call: httplib clients are not shared between threads.
-    Reply Send(const std::string& method, const std::string& path, const std::string& body,
-               bool withToken) {
-        httplib::Client client(host, port);
-        client.set_connection_timeout(CONNECT_TIMEOUT_S, 0);
-        client.set_read_timeout(READ_TIMEOUT_S, 0);
-        client.set_write_timeout(READ_TIMEOUT_S, 0);
-        client.set_tcp_nodelay(true);
-        httplib::Headers headers;
-        if (withToken) {
-            const std::string t = Token();
-            if (t.empty()) return {false, {}, {"NotSignedInError", "sign in first"}};
-            headers.emplace("Authorization", "Bearer " + t);
-        }
-        httplib::Result result = method == "GET" ? client.Get(path.c_str(), headers)
-                                 : method == "PUT"
-                                     ? client.Put(path.c_str(), headers, body, "application/json")
-                                     : client.Post(path.c_str(), headers, body, "application/json");
-        if (!result) {
-            return {
-                false,
-                {},
-                {"ServiceUnavailableError", "cannot reach " + host + ":" + std::to_string(port) +
-                                                " (" + httplib::to_string(result.error()) + ")"}};
-        }
-        if (result->status >= 200 && result->status < 300) return {true, result->body, {}};
-        ErrorBody err;
-        std::string ignored;
-        std::string message = ParseErrorBody(result->body, err, ignored) && !err.message.empty()
-                                  ? err.message
-                                  : "HTTP " + std::to_string(result->status);
-        return {false, {}, {ErrorTypeFor(result->status), message}};
-    }
-};
+template <class T>
+Outcome<T> FailureOf(const Reply& reply) {
+    if (reply.abandoned) return Outcome<T>::Cancelled();
+    return Outcome<T>::Fail(reply.error.type, reply.error.message);
+}
 
 template <class T, class ParseFn>
 Outcome<T> Decode(const Reply& reply, ParseFn parse) {
-    if (!reply.ok) return Outcome<T>::Fail(reply.error.type, reply.error.message);
+    if (!reply.Ok()) return FailureOf<T>(reply);
     T value;
     std::string error;
     if (!parse(reply.body, value, error)) {
@@ -89,7 +41,105 @@ Outcome<T> Decode(const Reply& reply, ParseFn parse) {
     return Outcome<T>::Ok(std::move(value));
 }
 
-std::unique_ptr<HttpBackend> HttpBackend::Create(AsyncService& async, const std::string& url) {
+}  // namespace
+
+struct HttpBackend::Session {
+    Session(const std::string& host, int port, const HttpBackendOptions& options)
+        : link(host, port, options.limits) {
+        if (!options.dataDir.empty()) file.emplace(options.dataDir, host, port);
+    }
+
+    HttpBackendLink link;
+    std::optional<HttpBackendSessionFile> file;  // none: the session lasts this launch
+    std::atomic<bool> signedIn{false};
+    std::mutex signingIn;  // one guest sign-in at a time, and the file with it
+
+    std::string Token() {
+        std::lock_guard lock(mutex);
+        return token;
+    }
+
+    void Adopt(std::string fresh) {
+        std::lock_guard lock(mutex);
+        token = std::move(fresh);
+        signedIn = true;
+    }
+
+    // Workers never log: their lines wait for the main thread.
+    void Note(LogLevel level, std::string line) {
+        std::lock_guard lock(mutex);
+        notices.emplace_back(level, std::move(line));
+    }
+    void FlushNotices() {
+        std::vector<std::pair<LogLevel, std::string>> lines;
+        {
+            std::lock_guard lock(mutex);
+            lines.swap(notices);
+        }
+        for (const auto& [level, line] : lines) Log::Write(level, line);
+    }
+
+    // The caller holds `signingIn`.
+    Outcome<void> SignInAsGuest() {
+        Outcome<GuestSignInResponse> o = Decode<GuestSignInResponse>(
+            link.Send("POST", "/v1/auth/guest", "{}", {}), ParseGuestSignInResponse);
+        if (o.status != TaskStatus::Succeeded) {
+            return {o.status, std::nullopt, std::move(o.error)};
+        }
+        if (!HttpBackendSessionFile::IsUsableToken(o.value->token)) {
+            return Outcome<void>::Fail("ResponseFormatError", "the server sent an unusable token");
+        }
+        Adopt(o.value->token);
+        std::string problem;
+        if (file && !file->Save({o.value->playerId, o.value->token}, problem)) {
+            Note(LogLevel::Warning, "Cloud: the session could not be kept in " +
+                                        file->Path().string() + " (" + problem +
+                                        "); the next launch signs in as a new guest");
+        }
+        return Outcome<void>::Ok();
+    }
+
+    // A call that carries the session. When the server no longer knows it (it lapsed after a
+    // long idle time, or the server's store was reset) the device signs in as a new guest
+    // and the call is made once more with the new session.
+    Reply Authorized(const std::string& method, const std::string& path, const std::string& body) {
+        const std::string sent = Token();
+        if (sent.empty()) return Failure({"NotSignedInError", "sign in first"});
+        Reply reply = link.Send(method, path, body, sent);
+        if (reply.status != 401) return reply;
+        {
+            std::lock_guard lock(signingIn);
+            if (Token() == sent) {  // else another call has renewed it meanwhile
+                Note(LogLevel::Info,
+                     "Cloud: the server no longer knows this device's session; signing in as a "
+                     "new guest");
+                Drop();
+                Outcome<void> renewed = SignInAsGuest();
+                if (renewed.status == TaskStatus::Cancelled) return Reply::Abandoned();
+                if (renewed.status != TaskStatus::Succeeded) return Failure(renewed.error);
+            }
+        }
+        const std::string renewed = Token();
+        return renewed.empty() ? reply : link.Send(method, path, body, renewed);
+    }
+
+private:
+    void Drop() {
+        {
+            std::lock_guard lock(mutex);
+            token.clear();
+            signedIn = false;
+        }
+        if (file) file->Remove();
+    }
+
+    std::mutex mutex;
+    std::string token;  // never logged
+    std::vector<std::pair<LogLevel, std::string>> notices;
+};
+
+std::unique_ptr<HttpBackend> HttpBackend::Create(AsyncService& async, const std::string& url,
+                                                 const HttpBackendOptions& options) {
     constexpr std::string_view SCHEME = "http://";
     std::string_view rest = url;
     if (rest.substr(0, SCHEME.size()) != SCHEME) return nullptr;
@@ -105,26 +155,43 @@ std::unique_ptr<HttpBackend> HttpBackend::Create(AsyncService& async, const std:
         host.find_first_of("/?#@ ") != std::string_view::npos) {
         return nullptr;
     }
-    auto session = std::make_shared<Session>();
-    session->host = std::string(host);
-    session->port = port;
+    auto session = std::make_shared<Session>(std::string(host), port, options);
+    if (session->file) {
+        std::string problem;
+        if (auto saved = session->file->Load(problem)) {
+            session->Adopt(std::move(saved->token));
+        } else if (!problem.empty()) {
+            Log::Warning("Cloud: the saved session " + session->file->Path().string() +
+                         " was not used (" + problem + "); signing in as a new guest");
+        }
+    }
     return std::unique_ptr<HttpBackend>(new HttpBackend(async, std::move(session)));
 }
 
 HttpBackend::HttpBackend(AsyncService& async, std::shared_ptr<Session> session)
     : async(async), session(std::move(session)) {}
 
-HttpBackend::~HttpBackend() = default;
+HttpBackend::~HttpBackend() {
+    // The workers are joined at exit: a call left to run its course could hold that up for
+    // as long as its deadline.
+    session->link.Abandon();
+}
 
 std::string HttpBackend::Endpoint() const {
-    return session->host + ":" + std::to_string(session->port);
+    return session->link.Endpoint();
+}
+
+template <class T>
+Task<T> HttpBackend::Run(std::function<Outcome<T>()> job) {
+    Task<T> task = async.Run<T>(std::move(job));
+    task.Watch([s = session](const Task<T>&) { s->FlushNotices(); });
+    return task;
 }
 
 Task<void> HttpBackend::Initialize() {
-    return async.Run<void>([s = session]() -> Outcome<void> {
-        Reply reply = s->Send("GET", "/v1/health", {}, false);
-        if (!reply.ok) return Outcome<void>::Fail(reply.error.type, reply.error.message);
-        return Outcome<void>::Ok();
+    return Run<void>([s = session]() -> Outcome<void> {
+        const Reply reply = s->link.Send("GET", "/v1/health", {}, {});
+        return reply.Ok() ? Outcome<void>::Ok() : FailureOf<void>(reply);
     });
 }
 
@@ -133,56 +200,48 @@ bool HttpBackend::IsSignedIn() const {
 }
 
 Task<void> HttpBackend::SignInAnonymously() {
-    return async.Run<void>([s = session]() -> Outcome<void> {
-        Outcome<GuestSignInResponse> o = Decode<GuestSignInResponse>(
-            s->Send("POST", "/v1/auth/guest", "{}", false), ParseGuestSignInResponse);
-        if (o.status != TaskStatus::Succeeded)
-            return Outcome<void>::Fail(o.error.type, o.error.message);
-        {
-            std::lock_guard lock(s->mutex);
-            s->token = o.value->token;
-        }
-        s->signedIn = true;
-        return Outcome<void>::Ok();
+    return Run<void>([s = session]() -> Outcome<void> {
+        std::lock_guard lock(s->signingIn);
+        return s->SignInAsGuest();
     });
 }
 
 Task<std::string> HttpBackend::UpdatePlayerName(const std::string& name) {
-    return async.Run<std::string>([s = session, name]() -> Outcome<std::string> {
+    return Run<std::string>([s = session, name]() -> Outcome<std::string> {
         Outcome<NameResponse> o = Decode<NameResponse>(
-            s->Send("PUT", "/v1/players/me/name", ToJson(NameRequest{name}), true),
+            s->Authorized("PUT", "/v1/players/me/name", ToJson(NameRequest{name})),
             ParseNameResponse);
-        if (o.status != TaskStatus::Succeeded) {
-            return Outcome<std::string>::Fail(o.error.type, o.error.message);
-        }
+        if (o.status != TaskStatus::Succeeded) return {o.status, std::nullopt, std::move(o.error)};
         return Outcome<std::string>::Ok(o.value->name);
     });
 }
 
 Task<ScoreEntry> HttpBackend::AddScore(const std::string& boardId, double score) {
-    return async.Run<ScoreEntry>([s = session, boardId, score]() {
+    return Run<ScoreEntry>([s = session, boardId, score]() {
         return Decode<ScoreEntry>(
-            s->Send("POST",
-                    "/v1/leaderboards/" + httplib::detail::encode_query_param(boardId) + "/scores",
-                    ToJson(ScoreRequest{score}), true),
+            s->Authorized(
+                "POST",
+                "/v1/leaderboards/" + httplib::detail::encode_query_param(boardId) + "/scores",
+                ToJson(ScoreRequest{score})),
             ParseScoreEntry);
     });
 }
 
 Task<ScoresPage> HttpBackend::GetScores(const std::string& boardId, int limit) {
-    return async.Run<ScoresPage>([s = session, boardId, limit]() {
+    return Run<ScoresPage>([s = session, boardId, limit]() {
         return Decode<ScoresPage>(
-            s->Send("GET",
-                    "/v1/leaderboards/" + httplib::detail::encode_query_param(boardId) +
-                        "/scores?limit=" + std::to_string(limit),
-                    {}, false),
+            s->link.Send("GET",
+                         "/v1/leaderboards/" + httplib::detail::encode_query_param(boardId) +
+                             "/scores?limit=" + std::to_string(limit),
+                         {}, {}),
             ParseScoresPage);
     });
 }
 
 Task<ConfigValues> HttpBackend::FetchConfig(const ConfigRequest& request) {
-    return async.Run<ConfigValues>([s = session, body = ToJson(request)]() {
-        return Decode<ConfigValues>(s->Send("POST", "/v1/config", body, false), ParseConfigValues);
+    return Run<ConfigValues>([s = session, body = ToJson(request)]() {
+        return Decode<ConfigValues>(s->link.Send("POST", "/v1/config", body, {}),
+                                    ParseConfigValues);
     });
 }
 

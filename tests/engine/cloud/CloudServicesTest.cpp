@@ -26,12 +26,19 @@ namespace {
 class CloudServicesTest : public testsupport::SceneTestContext {
 protected:
     cloud::CloudServices& Cloud() { return E().Get<cloud::CloudServices>(); }
-    template <class T>
-    void Wait(const Task<T>& task) {
-        for (int i = 0; i < 100000 && !task.IsCompleted(); ++i) {
-            std::this_thread::yield();
+    // Bounded by a long wall-clock wait rather than a count of frames, which a loaded machine
+    // can run through before a worker has even started.
+    template <class Done>
+    void RunUntil(Done done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
             Step();
         }
+    }
+    template <class T>
+    void Wait(const Task<T>& task) {
+        RunUntil([&] { return task.IsCompleted(); });
         ASSERT_TRUE(task.IsCompleted());
     }
     template <class T>
@@ -90,10 +97,7 @@ TEST_F(CloudServicesTest, LocalConfigurationShipsRedeemCodesAndFetchEventsCanBeL
         ++calls;
     });
     Cloud().FetchConfigs({}, {});
-    for (int i = 0; i < 100000 && calls == 0; ++i) {
-        std::this_thread::yield();
-        Step();
-    }
+    RunUntil([&] { return calls > 0; });
     EXPECT_EQ(calls, 1);
     EXPECT_NE(Cloud().GetString("redeem_codes").find("\"codes\""), std::string::npos);
     EXPECT_EQ(Cloud().GetString("missing", "dflt"), "dflt");

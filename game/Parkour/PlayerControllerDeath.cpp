@@ -43,13 +43,14 @@ void PlayerController::RealDie() {
     const int score = ComputeScore();
     HighScoreManager::TrySet(score);
     if (fenra) fenra->OnPlayerDeath();
-    ShopManager::ResetX2();
     // Coins banked by an earlier real death of this run are not paid twice.
     ShopManager::AddStones(std::max(coins - bankedCoins, 1));
     bankedCoins = coins;
     if (auto* handler = Get<DeathHandler>()) {
+        // The death overlay may still revive: the double score lasts until its final death.
         handler->Die(score);
     } else {
+        ShopManager::ResetX2();
         engine::Scenes::Load(scenes::HOME);
     }
 }

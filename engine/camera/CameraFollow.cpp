@@ -1,11 +1,14 @@
 #include "engine/camera/CameraFollow.h"
 
+#include <algorithm>
+
 #include "engine/math/Mathf.h"
 
 namespace engine {
 
 Vec3 CameraFollow::Step(Vec3 current, Vec3 target, float dt, bool snap) {
-    const Vec3 goal = target + followOffset;
+    Vec3 goal = target + followOffset;
+    goal.y = std::max(goal.y, minHeight);
     if (snap) {
         velocity = {};
         return goal;
@@ -17,6 +20,11 @@ Vec3 CameraFollow::Step(Vec3 current, Vec3 target, float dt, bool snap) {
         out[axis] = smooth > 0
                         ? DampCritically(current[axis], goal[axis], velocity[axis], smooth, dt)
                         : goal[axis];
+    }
+    // The lag must not carry the camera below its floor either.
+    if (out.y < minHeight) {
+        out.y = minHeight;
+        velocity.y = std::max(velocity.y, 0.0f);
     }
     return out;
 }

@@ -2,6 +2,8 @@
 /// target, optionally lagging behind per axis. Without one a camera stays where it is put.
 #pragma once
 
+#include <limits>
+
 #include "engine/core/Component.h"
 #include "engine/math/Vec.h"
 
@@ -13,6 +15,9 @@ public:
     Vec3 followOffset{0, 4, -7};
     /// Seconds to close most of a gap to the follow position, per axis; 0 is rigid.
     Vec3 damping{0, 0, 0};
+    /// Lowest world y the camera goes down to: a target that drops away below it is watched
+    /// from there (a look-at keeps turning the shot after it) instead of followed.
+    float minHeight = -std::numeric_limits<float>::infinity();
 
     /// Where the camera goes this frame from `current` towards `target` + offset, advancing the
     /// damping by dt seconds; `snap` jumps straight there (a camera just made live).

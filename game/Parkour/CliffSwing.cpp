@@ -8,9 +8,9 @@
 #include "game/Parkour/VineSwing.h"
 
 namespace {
-// A new cliff is laid near the horizon, about 300 ahead of the runner; vines this far before
-// it are long behind the runner, and an endless run must not keep them all.
-constexpr float VINE_KEEP_BEHIND = 600;
+// A new cliff is laid near the horizon, about 300 ahead of the runner; vines and pits this
+// far before it are long behind the runner, and an endless run must not keep them all.
+constexpr float KEEP_BEHIND = 600;
 }  // namespace
 
 void CliffSwing::OnCreated() {
@@ -28,10 +28,10 @@ void CliffSwing::OnFirstFrame() {
     }
 }
 
-void CliffSwing::PruneVinesBefore(float z) {
+void CliffSwing::PruneBefore(float z) {
     if (!worldRoot) return;
-    for (engine::Transform* vine : worldRoot->transform.Children()) {
-        if (vine->Position().z < z) GetEngine().Destroy(&vine->Owner());
+    for (engine::Transform* piece : worldRoot->transform.Children()) {
+        if (piece->Position().z < z) GetEngine().Destroy(&piece->Owner());
     }
 }
 
@@ -43,7 +43,11 @@ bool CliffSwing::ShouldGenerateCliff(float z) {
 
 float CliffSwing::GenerateCliff(float z) {
     lastCliffZ = z;
-    PruneVinesBefore(z - VINE_KEEP_BEHIND);
+    PruneBefore(z - KEEP_BEHIND);
+    if (pitPrefab && worldRoot) {
+        GetEngine().Instantiate(*pitPrefab, engine::Vec3{0, 0, z}, engine::Quat::Identity(),
+                                &worldRoot->transform);
+    }
     for (int i = 0; i < 3; ++i) {
         const float dz = engine::Rng::Float(-1.5f, 1.5f);
         const float dy = engine::Rng::Float(-0.3f, 0.5f);

@@ -1,4 +1,5 @@
-/// Decides which tiles become cliff gaps and hangs three swinging vines over each gap.
+/// Decides which tiles become cliff gaps and hangs three swinging vines over each gap, with
+/// the gap's pit below it when the scene gives one.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -17,6 +18,8 @@ public:
     // 悬崖参数
     float cliffLength = 12;
     float cliffProbability = 0.1f;
+    /// Shown under each gap, placed at its start; only to be seen (no collider is expected).
+    engine::Ref<engine::GameObject> pitPrefab;
     // 藤蔓参数
     float vineYOffset = 2.5f;
     float vineSwingSpeed = 3;
@@ -34,8 +37,8 @@ protected:
 
 private:
     friend struct CliffSwingProbe;
-    /// Removes the vines of cliffs that lie before z.
-    void PruneVinesBefore(float z);
+    /// Removes the vines and pits of cliffs that lie before z.
+    void PruneBefore(float z);
     engine::Ref<engine::GameObject> worldRoot;
     float laneWidth = 1;
     float lastCliffZ = -100;

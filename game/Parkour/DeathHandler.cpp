@@ -108,6 +108,7 @@ void DeathHandler::ResumeBGM() {
 void DeathHandler::DoFinalDeath() {
     if (finalDeath) return;
     finalDeath = true;
+    ShopManager::ResetX2();
     if (!deathMusic) {
         engine::Scenes::Load(scenes::HOME);
         return;
@@ -188,6 +189,8 @@ void DeathHandler::CreateReviveUI() {
 }
 
 void DeathHandler::GoHome() {
+    // Giving up the revives is this run's final death.
+    ShopManager::ResetX2();
     GameTime::SetScale(1);
     ResumeBGM();
     engine::Scenes::Load(scenes::HOME);

@@ -1,7 +1,8 @@
 /// The runner's real death: silences the run music, plays the death animation and music,
 /// switches the runner off, then either offers a revive on an overlay built in code (soda
 /// items first, then the run's free revive; each watched as a video with time frozen) or
-/// lets the death music play out and goes home.
+/// lets the death music play out and goes home. The final death (no revive left, or the way
+/// home taken) ends the double score; a death revived from keeps it.
 #pragma once
 
 #include <memory>

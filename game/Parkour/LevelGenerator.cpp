@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenSystem.h"
@@ -205,6 +206,28 @@ void LevelGenerator::ClearAheadObstacles(float fromZ, float range) {
     }
     // Forward only: moving the cursor back would lay a second set of rows over the stretch.
     nextObstacleZ = std::max(nextObstacleZ, fromZ + range);
+}
+
+void LevelGenerator::ReleaseObstaclesInPath(float minX, float maxX, float fromZ, float toZ,
+                                            float seconds) {
+    if (!worldRoot) return;
+    const std::vector<engine::Transform*> children = worldRoot->transform.Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        GameObject& obj = (*it)->Owner();
+        if (!obj.ActiveInHierarchy() || !obj.HasTag("Obstacle")) continue;
+        const std::vector<engine::BoxCollider*> boxes = obj.GetAllInChildren<engine::BoxCollider>();
+        if (boxes.empty()) continue;
+        engine::Bounds reach = boxes.front()->WorldBounds();
+        for (const engine::BoxCollider* box : boxes) reach.Encapsulate(box->WorldBounds());
+        // A train drives towards the runner all the while: the stretch it covers counts.
+        if (const auto* train = obj.Get<TrainMover>()) {
+            reach.min.z -= std::max(train->speed, 0.0f) * seconds;
+        }
+        if (reach.max.x < minX || reach.min.x > maxX || reach.max.z < fromZ || reach.min.z > toZ) {
+            continue;
+        }
+        Release(&obj);
+    }
 }
 
 void LevelGenerator::SetFloorMaterial(std::shared_ptr<engine::Material> mat) {

@@ -79,6 +79,9 @@ public:
     engine::GameObject* SpawnCoin(float x, float y, float z);
     /// Gives back every train, barrier and flight block strictly between fromZ and fromZ+range.
     void ClearAheadObstacles(float fromZ, float range);
+    /// Gives back every placed obstacle (tagged "Obstacle") whose boxes reach into x minX..maxX
+    /// and z fromZ..toZ now or, for a train, on its way towards the runner within `seconds`.
+    void ReleaseObstaclesInPath(float minX, float maxX, float fromZ, float toZ, float seconds);
     void SetFloorMaterial(std::shared_ptr<engine::Material> mat);
 
     /// Shuffles in place with the shared random source (the last index down to 1).

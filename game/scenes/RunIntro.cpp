@@ -21,6 +21,8 @@ namespace scenes {
 namespace {
 
 constexpr const char* RUN_MUSIC = "ZubbaFastRun";
+// Somewhat under the camera's height over a runner on the road (2.5 above it).
+constexpr float CAMERA_MIN_HEIGHT = 2;
 
 // A rising fanfare; its length is the intro's opening hold.
 std::shared_ptr<engine::AudioClip> IntroJingle() {
@@ -96,6 +98,8 @@ void BuildRunCameras(engine::Engine& e, GameObject& runner) {
     // A little lag sideways and up and down; none along the run, or the runner would shrink
     // into the distance as the speed ramps up.
     follow->damping = {0.12f, 0.25f, 0};
+    // A runner falling into a gap is watched from above the road, never from under it.
+    follow->minHeight = CAMERA_MIN_HEIGHT;
 }
 
 engine::AudioSource* FindRunMusic(engine::Engine& e) {

@@ -75,8 +75,8 @@ void BuildTrack(engine::Engine& e, GameObject& runner, const TrackTemplates& tra
     e.CreateObject("CurveTrack")->Add<CurveTrack>();
     auto* cliffs = e.CreateObject("CliffSwing")->Add<CliffSwing>();
     cliffs->vinePrefab = track.vine;
-    // A jump at the starting speed covers about 8 units, so the gap must be shorter.
-    cliffs->cliffLength = 7;
+    cliffs->pitPrefab = track.cliffPit;
+    cliffs->cliffLength = CLIFF_GAP_LENGTH;
     e.CreateObject("BossController")->Add<BossController>()->bossMusic = BossMusic();
 }
 

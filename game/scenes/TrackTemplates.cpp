@@ -196,6 +196,36 @@ GameObject* BuildVine(engine::Engine& e) {
     return v;
 }
 
+// A runner falls to its death 10 below the road, moving on at its speed, so it ends up
+// under the next tile: the pit reaches that far under it, and its floor lies deeper still.
+constexpr float PIT_DEPTH = 22;
+constexpr float PIT_OVERHANG = 16;
+constexpr float PIT_HALF_WIDTH = 35;  // the verge's
+constexpr float PIT_TOP = -0.02f;     // the verge's top face
+constexpr float PIT_WALL = 0.5f;
+
+// Only to be seen: no collider, so the fall and its death stay as they are.
+GameObject* BuildCliffPit(engine::Engine& e) {
+    GameObject* pit = e.assets.CreateTemplate("CliffPit");
+    pit->SetLayer(LAYER_GROUND);
+    const float length = CLIFF_GAP_LENGTH + PIT_OVERHANG;
+    const float wallHeight = PIT_TOP + PIT_DEPTH;
+    const float wallY = PIT_TOP - wallHeight / 2;
+    auto rock = Mat("PitRock", {0.3f, 0.26f, 0.22f, 1}, false);
+    for (float x : {-PIT_HALF_WIDTH, PIT_HALF_WIDTH}) {
+        Part(e, PrimitiveShape::Cube, "SideWall", pit->transform, {x, wallY, length / 2},
+             {PIT_WALL, wallHeight, length}, rock);
+    }
+    for (float z : {0.0f, length}) {
+        Part(e, PrimitiveShape::Cube, "EndWall", pit->transform, {0, wallY, z},
+             {2 * PIT_HALF_WIDTH, wallHeight, PIT_WALL}, rock);
+    }
+    Part(e, PrimitiveShape::Cube, "Floor", pit->transform, {0, -PIT_DEPTH, length / 2},
+         {2 * PIT_HALF_WIDTH, PIT_WALL, length}, Mat("PitFloor", {0.07f, 0.07f, 0.09f, 1}, false));
+    for (engine::Transform* part : pit->transform.Children()) NoShadow(&part->Owner());
+    return pit;
+}
+
 // The scenery places a house 0.5 above the road, where the verge's grass lies 0.52 below:
 // the house is built that far down from its pivot, on a foundation deep enough that a house
 // scaled down to 0.7 still meets the grass.
@@ -246,6 +276,7 @@ const TrackTemplates& GetTrackTemplates(engine::Engine& e) {
     t.kickBlock = BuildKickBlock(e);
     t.stoneItem = BuildStoneItem(e);
     t.vine = BuildVine(e);
+    t.cliffPit = BuildCliffPit(e);
     t.houses = {BuildHouse(e, 0, {6, 5, 6}, {0.6f, 0.2f, 0.15f, 1}),
                 BuildHouse(e, 1, {8, 4, 5}, {0.2f, 0.3f, 0.5f, 1}),
                 BuildHouse(e, 2, {5, 8, 5}, {0.3f, 0.3f, 0.3f, 1})};

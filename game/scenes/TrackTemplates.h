@@ -14,6 +14,9 @@ class Material;
 
 namespace scenes {
 
+/// Length of the run's cliff gaps; a jump at the starting speed covers about 8 units.
+constexpr float CLIFF_GAP_LENGTH = 7;
+
 struct TrackTemplates : engine::Resource {
     engine::GameObject* ground;
     engine::GameObject* coin;
@@ -24,6 +27,8 @@ struct TrackTemplates : engine::Resource {
     engine::GameObject* kickBlock;
     engine::GameObject* stoneItem;
     engine::GameObject* vine;
+    /// Walls and a floor far below a cliff gap of CLIFF_GAP_LENGTH, placed at its start.
+    engine::GameObject* cliffPit;
     std::vector<engine::GameObject*> houses;
     std::vector<std::shared_ptr<engine::Material>> floors;
     std::vector<std::shared_ptr<engine::Material>> skies;

@@ -1,16 +1,20 @@
 // The shipped run scene's death: the overlay, the revive video and the way home.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/Parkour/DeathHandler.h"
 #include "game/Parkour/PlayerController.h"
 #include "game/Parkour/RevivePanel.h"
+#include "game/Parkour/ShopManager.h"
 #include "game/scenes/Scenes.h"
 #include "support/SceneTestContext.h"
 
@@ -70,6 +74,73 @@ TEST_F(RunSceneDeathTest, TheOverlayRevivesThroughTheVideoThenTheNextDeathGoesHo
     Kill();
     EXPECT_FALSE(E().FindPath("Canvas/DeathOverlay/Count")) << "no revive left";
     Simulate(handler->deathMusic->Length() + handler->extraDelay + 0.1);
+    EXPECT_EQ(E().ActiveSceneIndex(), scenes::HOME);
+}
+
+/// A run started from the home scene with an ice-cream item bought in its shop.
+class DoubleScoreRunTest : public testsupport::SceneTestContext {
+protected:
+    void StartRunWithIceCream() {
+        LoadRealScene(scenes::HOME);
+        ShopManager::SetStoneCount(ShopManager::GlacinoPrice);
+        Step();
+        Play("1 wheel 1");
+        Simulate(0.7);
+        ASSERT_TRUE(Click("Canvas/MenuPanel/VLayout/ShopBtn"));
+        ASSERT_TRUE(Click("Canvas/ShopPanel/GlacinoItem/BuyGlacinoBtn"));
+        ASSERT_EQ(ShopManager::GlacinoCount(), 1);
+        ASSERT_TRUE(Click("Canvas/ShopPanel/TitleBar/SClose"));
+        ASSERT_TRUE(Click("Canvas/MenuPanel/VLayout/StartButton"));
+        Simulate(0.5);
+        ASSERT_EQ(E().ActiveSceneIndex(), scenes::RUN);
+        ASSERT_TRUE(ShopManager::X2Active());
+        runner = PlayerController::Local.Get();
+        ASSERT_TRUE(runner);
+        Simulate(5);  // the intro, then some running
+        ASSERT_TRUE(runner->Enabled());
+    }
+    void Kill() {
+        runner->Get<engine::CharacterController>()->SetEnabled(false);
+        runner->Die();
+    }
+    /// The score the HUD shows ("120米 / 340米" shows 120).
+    int ShownScore() { return std::stoi(runner->distanceText->Text()); }
+    PlayerController* runner = nullptr;
+};
+
+TEST_F(DoubleScoreRunTest, ARevivedDeathKeepsTheDoubleScoreAndTheFinalDeathEndsIt) {
+    StartRunWithIceCream();
+    Kill();
+    const int atDeath = ShownScore();
+    ASSERT_GT(atDeath, 0);
+    EXPECT_TRUE(ShopManager::X2Active()) << "a revive is still on offer";
+    ASSERT_TRUE(Click("Canvas/DeathOverlay/播放视频复活"));
+    auto* handler = runner->Get<DeathHandler>();
+    for (int frame = 0; frame < 144 * 10 && handler->IsDead(); ++frame) Step();
+    ASSERT_FALSE(handler->IsDead());
+    int shown = atDeath;
+    for (int frame = 0; frame < 144; ++frame) {
+        Step();
+        EXPECT_GE(ShownScore(), shown) << "the score never drops";
+        shown = ShownScore();
+    }
+    EXPECT_TRUE(ShopManager::X2Active());
+    // A second at about 10 a second: 24 more counted double (1.2 x 2), 12 without.
+    EXPECT_GT(shown, atDeath + 20) << "still counted double";
+
+    Kill();  // no revive left
+    EXPECT_FALSE(ShopManager::X2Active());
+    EXPECT_EQ(engine::Prefs::GetInt("X2RemainingMeters", 9), 0);
+}
+
+TEST_F(DoubleScoreRunTest, GoingHomeFromTheOverlayEndsTheDoubleScore) {
+    StartRunWithIceCream();
+    Kill();
+    ASSERT_TRUE(ShopManager::X2Active());
+    ASSERT_TRUE(Click("Canvas/DeathOverlay/返回主页"));
+    EXPECT_FALSE(ShopManager::X2Active());
+    EXPECT_EQ(engine::Prefs::GetInt("X2Active", 9), 0);
+    Step();
     EXPECT_EQ(E().ActiveSceneIndex(), scenes::HOME);
 }
 

@@ -196,8 +196,9 @@ void RunLoad(benchmark::State& state, Load load) {
             SetTarget(state, "ok_p99_under_10ms",
                       cloud.p99Ms < 10 && cloud.starved == 0 && cloud.failed == 0);
         }
-        if (load == Load::Mixed)
+        if (load == Load::Mixed) {
             SetTarget(state, "ok_half_of_min", cloud.perSecond * 2 >= minimal.perSecond);
+        }
         if (load != Load::Submissions) continue;
         auto& smallest = SubmissionsAtSmallest();
         if (players == BOARD_SIZES[0]) smallest[clients] = cloud.perSecond;
@@ -277,9 +278,10 @@ void BM_CloudHealthUnderSlowClients(benchmark::State& state) {
         state.counters["open_trickling"] = openTrickling / HEALTH_CHECKS;
         state.counters["dropped"] = static_cast<double>(slow.Dropped());
         state.counters["failed"] = static_cast<double>(failed);
+        const double p99 = cloudbench::Quantile(samples, 0.99);
         state.counters["p50_ms"] = cloudbench::Quantile(samples, 0.50);
-        state.counters["p99_ms"] = cloudbench::Quantile(samples, 0.99);
-        SetTarget(state, "ok_under_50ms", failed == 0 && state.counters["p99_ms"] < 50);
+        state.counters["p99_ms"] = p99;
+        SetTarget(state, "ok_under_50ms", failed == 0 && p99 < 50);
     }
 }
 BENCHMARK(BM_CloudHealthUnderSlowClients)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -35,12 +35,12 @@ fi
 
 kill -TERM "$pid"
 # Well under the idle timeout; the bound only keeps a broken stop from hanging the test.
-for _ in $(seq 50); do
+for _ in $(seq 30); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
 if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: still running 5 s after SIGTERM with an idle connection open" >&2
+    echo "FAIL: still running 3 s after SIGTERM with an idle connection open" >&2
     exit 1
 fi
 wait "$pid"

@@ -145,8 +145,9 @@ TEST(HttpLimits, StopClosesIdleKeepAliveConnectionsAndReturns) {
     }
     RawConnection halfSent(live->port);
     halfSent.Send("GET /v1/health HTTP/1.1\r\n");
-    // Well short of the idle timeout: Stop must not wait for it.
-    EXPECT_TRUE(live->StopWithin(10s));
+    // Stop takes milliseconds; the bound is far above that and far below the idle timeout,
+    // which a Stop that waits for idle connections would have to sit out.
+    EXPECT_TRUE(live->StopWithin(3s));
     for (auto& connection : idle) EXPECT_TRUE(connection->ClosedNow());
     EXPECT_TRUE(halfSent.ClosedNow());
 }

@@ -131,7 +131,7 @@ TEST_F(CloudServerTest, BadRequestsGetA4xxWithAJsonError) {
     EXPECT_EQ(top->body, R"({"results":[]})") << "nothing bad was stored";
 }
 
-TEST_F(CloudServerTest, EachTokenIsRateLimited) {
+TEST_F(CloudServerTest, EachPlayerIsRateLimited) {
     cloudserver::ServerOptions options;
     options.ratePerSecond = 0.01;
     options.rateBurst = 3;
@@ -148,7 +148,7 @@ TEST_F(CloudServerTest, EachTokenIsRateLimited) {
     auto other = live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(b),
                                     R"({"score":1})", "application/json");
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->status, 200) << "another token has its own budget";
+    EXPECT_EQ(other->status, 200) << "another player has their own budget";
 }
 
 TEST_F(CloudServerTest, MangledBodiesNeverCrashTheApi) {

@@ -37,6 +37,8 @@ struct Fixture {
         cloudserver::ServerOptions options;
         options.ratePerSecond = 1e9;
         options.rateBurst = 1e9;
+        options.guestsPerSecond = 1e9;
+        options.guestBurst = 1e9;
         options.log = [](const std::string&) {};
         return options;
     }

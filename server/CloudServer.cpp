@@ -1,14 +1,13 @@
 #include "server/CloudServer.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <random>
-#include <regex>
 
+#include <nlohmann/json.hpp>
+
+#include "server/HttpServer.h"
 #include "server/Sha256.h"
 
 namespace cloudserver {
@@ -35,6 +34,24 @@ bool ExtractToken(const std::string& header, std::string& token) {
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// "/v1/leaderboards/NAME/scores" with NAME of 1 to 64 letters, digits, '_' or '-'.
+bool ScoresPath(std::string_view path, std::string& board) {
+    constexpr std::string_view PREFIX = "/v1/leaderboards/";
+    constexpr std::string_view SUFFIX = "/scores";
+    if (path.size() <= PREFIX.size() + SUFFIX.size() || !path.starts_with(PREFIX) ||
+        !path.ends_with(SUFFIX)) {
+        return false;
+    }
+    const std::string_view name =
+        path.substr(PREFIX.size(), path.size() - PREFIX.size() - SUFFIX.size());
+    const bool wellFormed = name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+                                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                       (c >= '0' && c <= '9') || c == '_' || c == '-';
+                            });
+    if (wellFormed) board = name;
+    return wellFormed;
+}
+
 }  // namespace
 
 std::string NewToken() {
@@ -55,54 +72,69 @@ std::string NewToken() {
 CloudServer::CloudServer(ServerOptions opts, Storage& storage)
     : options(std::move(opts)),
       storage(storage),
-      limiter(options.ratePerSecond, options.rateBurst),
-      http(std::make_unique<httplib::Server>()) {
-    Setup();
-}
+      playerLimiter(options.ratePerSecond, options.rateBurst),
+      addressLimiter(options.ratePerSecond, options.rateBurst),
+      ceilingLimiter(options.ratePerSecond * options.addressCeilingFactor,
+                     options.rateBurst * options.addressCeilingFactor),
+      guestLimiter(options.guestsPerSecond, options.guestBurst),
+      http(std::make_unique<HttpServer>(
+          options, [this](const ApiRequest& request) { return Handle(request); },
+          [this](const std::string& line) { LogLine(line); })) {}
 
 CloudServer::~CloudServer() {
     Stop();
 }
 
 ApiReply CloudServer::Handle(const ApiRequest& request) {
+    ApiReply failed = Error(500, "internal", "the request could not be completed");
     try {
         if (request.body.size() > MAX_BODY_BYTES) {
             return Error(413, "too_large", "request bodies are limited to 4096 bytes");
         }
         return Route(request);
-    } catch (const std::exception&) {
-        return Error(500, "internal", "the request could not be completed");
+    } catch (const StorageError& e) {
+        failed.cause = std::string("storage: ") + e.what();
+    } catch (const std::exception& e) {
+        failed.cause = std::string("unexpected: ") + e.what();
     }
+    return failed;
 }
 
 ApiReply CloudServer::Route(const ApiRequest& r) {
-    static const std::regex SCORES(R"(/v1/leaderboards/([A-Za-z0-9_-]{1,64})/scores)");
-    std::smatch match;
-    const bool isScores = std::regex_match(r.path, match, SCORES);
+    const ApiReply limited = Error(429, "rate_limited", "too many requests; slow down");
+    if (!ceilingLimiter.Allow(r.remote)) return limited;
+    std::string board;
+    const bool isScores = ScoresPath(r.path, board);
     const bool known = r.path == "/v1/health" || r.path == "/v1/auth/guest" ||
                        r.path == "/v1/players/me/name" || r.path == "/v1/config" || isScores;
     if (!known) return Error(404, "not_found", "no such endpoint");
 
-    // Calls that carry a token are limited per token, the others per address.
+    // Only a token we issued picks a player's budget: anything else is the address's.
     std::string token;
     const bool hasToken = ExtractToken(r.authorization, token);
     const std::string tokenHash = hasToken ? Sha256Hex(token) : std::string();
-    if (!limiter.Allow(hasToken ? "t:" + tokenHash : "a:" + r.remote)) {
-        return Error(429, "rate_limited", "too many requests; slow down");
-    }
+    const std::optional<std::string> player = hasToken ? storage.PlayerOf(tokenHash) : std::nullopt;
+    if (!(player ? playerLimiter.Allow(*player) : addressLimiter.Allow(r.remote))) return limited;
     const auto requireToken = [&]() -> std::optional<ApiReply> {
         if (r.authorization.empty()) return Error(401, "unauthorized", "missing bearer token");
         if (!hasToken) return Error(401, "unauthorized", "malformed bearer token");
+        if (!player) return Error(401, "unauthorized", "unknown token");
         return std::nullopt;
     };
     std::string error;
 
     if (r.path == "/v1/health") {
         if (r.method != "GET") return Error(405, "method_not_allowed", "use GET");
+        if (const auto fault = storage.Fault()) {
+            const nlohmann::json body = {{"status", "unavailable"}, {"reason", *fault}};
+            return {503, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                    "storage: " + *fault};
+        }
         return {200, R"({"status":"ok"})"};
     }
     if (r.path == "/v1/auth/guest") {
         if (r.method != "POST") return Error(405, "method_not_allowed", "use POST");
+        if (!guestLimiter.Allow(r.remote)) return limited;
         const std::string fresh = NewToken();
         const std::string id = storage.CreatePlayer(Sha256Hex(fresh));
         return {200, ToJson(GuestSignInResponse{id, fresh})};
@@ -124,7 +156,6 @@ ApiReply CloudServer::Route(const ApiRequest& r) {
         return {200, ToJson(options.config)};
     }
     // Scores of one board.
-    const std::string board = match[1].str();
     if (std::find(options.boards.begin(), options.boards.end(), board) == options.boards.end()) {
         return Error(404, "unknown_board", "no leaderboard named " + board);
     }
@@ -143,54 +174,6 @@ ApiReply CloudServer::Route(const ApiRequest& r) {
     return {200, ToJson(*entry)};
 }
 
-void CloudServer::Setup() {
-    http->set_payload_max_length(MAX_BODY_BYTES);
-    http->set_keep_alive_max_count(1000);
-    // Small JSON answers: without this each reply waits on the peer's delayed acknowledgement.
-    http->set_tcp_nodelay(true);
-    const int threads = std::max(1, options.threads);
-    http->new_task_queue = [threads] {
-        return new httplib::ThreadPool(static_cast<size_t>(threads));
-    };
-    const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-        const auto started = std::chrono::steady_clock::now();
-        ApiRequest api{req.method,
-                       req.path,
-                       req.get_param_value("limit"),
-                       req.has_param("limit"),
-                       req.get_header_value("Authorization"),
-                       req.body,
-                       req.remote_addr};
-        ApiReply reply = Handle(api);
-        res.status = reply.status;
-        res.set_content(reply.body, "application/json");
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                .count();
-        // Path and status only: headers (the token) and bodies never reach the log.
-        char line[96];
-        std::snprintf(line, sizeof line, " %d %.2fms", reply.status, ms);
-        LogLine(req.remote_addr + " " + req.method + " " + req.path + line);
-    };
-    const char* everyPath = R"(/.*)";
-    http->Get(everyPath, handler);
-    http->Post(everyPath, handler);
-    http->Put(everyPath, handler);
-    http->Delete(everyPath, handler);
-    http->Patch(everyPath, handler);
-    // Refusals made before our handler runs (a body over the limit) still answer in JSON.
-    http->set_error_handler(httplib::Server::HandlerWithResponse(
-        [this](const httplib::Request& req, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Handled;
-            const std::string code = res.status == 413 ? "too_large" : "bad_request";
-            res.set_content(ToJson(ErrorBody{code, "HTTP " + std::to_string(res.status)}),
-                            "application/json");
-            LogLine(req.remote_addr + " " + req.method + " " + req.path + " " +
-                    std::to_string(res.status));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-}
-
 void CloudServer::LogLine(const std::string& text) const {
     if (options.log) {
         options.log(text);
@@ -200,23 +183,27 @@ void CloudServer::LogLine(const std::string& text) const {
 }
 
 bool CloudServer::Bind() {
-    return http->bind_to_port(options.host, options.port);
+    return http->Bind(options.host, options.port) >= 0;
 }
 
 int CloudServer::BindAnyPort() {
-    return http->bind_to_any_port(options.host);
+    return http->Bind(options.host, 0);
+}
+
+const std::string& CloudServer::BindError() const {
+    return http->BindError();
 }
 
 bool CloudServer::Serve() {
-    return http->listen_after_bind();
+    return http->Serve();
 }
 
 void CloudServer::Stop() {
-    if (http) http->stop();
+    if (http) http->Stop();
 }
 
 bool CloudServer::IsRunning() const {
-    return http->is_running();
+    return http->IsRunning();
 }
 
 }  // namespace cloudserver

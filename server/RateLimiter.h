@@ -1,4 +1,4 @@
-/// A token bucket per key (a token's digest, or an address for calls without one).
+/// A token bucket per key (a verified player id, or a peer address).
 #pragma once
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <mutex>
+#include <atomic>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
@@ -9,7 +9,7 @@
 #include "engine/cloud/HttpBackend.h"
 #include "engine/core/Engine.h"
 #include "server/CloudServer.h"
-#include "server/SqliteStorage.h"
+#include "server/LiveServer.h"
 #include "support/SceneTestContext.h"
 
 namespace cloud = engine::cloud;
@@ -17,51 +17,8 @@ using engine::Task;
 
 namespace {
 
-/// A real parkour-cloud on an ephemeral loopback port for the length of one test.
-class LiveServer {
-public:
-    explicit LiveServer(cloudserver::ServerOptions options = {}) : storage(":memory:") {
-        options.host = "127.0.0.1";
-        options.log = [this](const std::string& line) {
-            std::lock_guard lock(mutex);
-            lines.push_back(line);
-        };
-        std::string error;
-        cloud::ParseRemoteConfigFile(R"({"redeem_codes": {"codes": [{"key": "A", "value": 5}]}})",
-                                     options.config, error);
-        server = std::make_unique<cloudserver::CloudServer>(options, storage);
-        port = server->BindAnyPort();
-        thread = std::thread([this] { server->Serve(); });
-        while (!server->IsRunning()) std::this_thread::yield();
-    }
-    ~LiveServer() {
-        server->Stop();
-        thread.join();
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
-    httplib::Client Client() const { return httplib::Client("127.0.0.1", port); }
-    std::vector<std::string> Lines() {
-        std::lock_guard lock(mutex);
-        return lines;
-    }
-    /// A new guest's token.
-    std::string Guest() {
-        auto res = Client().Post("/v1/auth/guest", "{}", "application/json");
-        cloud::GuestSignInResponse out;
-        std::string error;
-        EXPECT_TRUE(res && cloud::ParseGuestSignInResponse(res->body, out, error));
-        return out.token;
-    }
-
-    cloudserver::SqliteStorage storage;
-    std::unique_ptr<cloudserver::CloudServer> server;
-    int port = -1;
-
-private:
-    std::thread thread;
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
+using testsupport::LiveServer;
+using testsupport::RawConnection;
 
 httplib::Headers Bearer(const std::string& token) {
     return {{"Authorization", "Bearer " + token}};
@@ -174,7 +131,7 @@ TEST_F(CloudServerTest, BadRequestsGetA4xxWithAJsonError) {
     EXPECT_EQ(top->body, R"({"results":[]})") << "nothing bad was stored";
 }
 
-TEST_F(CloudServerTest, EachTokenIsRateLimited) {
+TEST_F(CloudServerTest, EachPlayerIsRateLimited) {
     cloudserver::ServerOptions options;
     options.ratePerSecond = 0.01;
     options.rateBurst = 3;
@@ -191,7 +148,7 @@ TEST_F(CloudServerTest, EachTokenIsRateLimited) {
     auto other = live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(b),
                                     R"({"score":1})", "application/json");
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->status, 200) << "another token has its own budget";
+    EXPECT_EQ(other->status, 200) << "another player has their own budget";
 }
 
 TEST_F(CloudServerTest, MangledBodiesNeverCrashTheApi) {
@@ -226,6 +183,147 @@ TEST_F(CloudServerTest, MangledBodiesNeverCrashTheApi) {
         EXPECT_TRUE(reply.status == 200 || (reply.status >= 400 && reply.status < 500))
             << reply.status << " for " << body;
     }
+}
+
+TEST(CloudServerRateLimit, UnknownTokensAreRefusedAndSpendTheirAddressBudget) {
+    cloudserver::ServerOptions options;
+    options.ratePerSecond = 0.001;
+    options.rateBurst = 3;
+    LiveServer live(options);
+    const std::string player = live.Guest();  // the address's first call
+    std::vector<int> statuses;
+    for (int i = 0; i < 4; ++i) {
+        auto res =
+            live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(cloudserver::NewToken()),
+                               R"({"score":1})", "application/json");
+        statuses.push_back(res ? res->status : -1);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{401, 401, 429, 429}));
+    auto anonymous = live.Client().Get("/v1/leaderboards/HighScore/scores");
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->status, 429) << "calls without a token share the address's budget";
+    auto known = live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(player),
+                                    R"({"score":1})", "application/json");
+    ASSERT_TRUE(known);
+    EXPECT_EQ(known->status, 200) << "a verified player has a budget of their own";
+}
+
+TEST(CloudServerRateLimit, GuestSignInsAreLimitedPerAddress) {
+    cloudserver::ServerOptions options;
+    options.guestsPerSecond = 0.001;
+    options.guestBurst = 2;
+    LiveServer live(options);
+    const auto signIn = [&](const char* from) {
+        RawConnection c(live.port, from);
+        c.Send("POST /v1/auth/guest HTTP/1.1\r\nHost: t\r\nContent-Length: 2\r\n\r\n{}");
+        return c.Status();
+    };
+    EXPECT_EQ(signIn("127.0.0.1"), 200);
+    EXPECT_EQ(signIn("127.0.0.1"), 200);
+    EXPECT_EQ(signIn("127.0.0.1"), 429);
+    EXPECT_EQ(signIn("127.0.0.2"), 200) << "another address has its own allowance";
+}
+
+TEST(CloudServerRateLimit, OneAddressHasACeilingOverAllItsPlayers) {
+    cloudserver::ServerOptions options;
+    options.ratePerSecond = 0.001;
+    options.rateBurst = 2;
+    options.addressCeilingFactor = 3;  // six calls from one address
+    LiveServer live(options);
+    const std::string a = live.Guest();
+    const std::string b = live.Guest();
+    live.Guest();
+    const auto submit = [&](const std::string& token) {
+        auto res = live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(token),
+                                      R"({"score":1})", "application/json");
+        return res ? res->status : -1;
+    };
+    EXPECT_EQ(submit(a), 200);
+    EXPECT_EQ(submit(a), 200);
+    EXPECT_EQ(submit(b), 200);
+    EXPECT_EQ(submit(b), 429) << "b has budget left, but the address has none";
+    RawConnection elsewhere(live.port, "127.0.0.2");
+    EXPECT_EQ(elsewhere.Get("/v1/health"), 200);
+}
+
+/// A store whose faults the test sets: a reason for Fault, or calls that throw.
+class FaultyStorage : public cloudserver::SqliteStorage {
+public:
+    FaultyStorage() : SqliteStorage(":memory:") {}
+    std::optional<std::string> Fault() override {
+        std::lock_guard lock(mutex);
+        return fault;
+    }
+    std::optional<engine::cloud::ScoreEntry> SubmitScore(const std::string& tokenHash,
+                                                         const std::string& board,
+                                                         double score) override {
+        if (throwing == 1) throw cloudserver::StorageError("disk I/O error writing scores");
+        if (throwing == 2) throw std::runtime_error("out of memory");
+        return SqliteStorage::SubmitScore(tokenHash, board, score);
+    }
+    void SetFault(std::optional<std::string> reason) {
+        std::lock_guard lock(mutex);
+        fault = std::move(reason);
+    }
+    std::atomic<int> throwing = 0;
+
+private:
+    std::mutex mutex;
+    std::optional<std::string> fault;
+};
+
+TEST(CloudServerHealth, SaysWhyTheStoreCannotServe) {
+    FaultyStorage storage;
+    LiveServer live({}, &storage);
+    auto ok = live.Client().Get("/v1/health");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->status, 200);
+    EXPECT_EQ(ok->body, R"({"status":"ok"})");
+
+    storage.SetFault("the database file was replaced");
+    auto faulted = live.Client().Get("/v1/health");
+    ASSERT_TRUE(faulted);
+    EXPECT_EQ(faulted->status, 503);
+    const auto body = nlohmann::json::parse(faulted->body, nullptr, false);
+    ASSERT_TRUE(body.is_object()) << faulted->body;
+    EXPECT_EQ(body.value("status", ""), "unavailable");
+    EXPECT_EQ(body.value("reason", ""), "the database file was replaced");
+}
+
+TEST(CloudServerHealth, AFailingStoreCallAnswers500AndLogsItsCauseOnce) {
+    FaultyStorage storage;
+    LiveServer live({}, &storage);
+    const std::string token = live.Guest();
+    for (int kind : {1, 2}) {
+        storage.throwing = kind;
+        auto res = live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(token),
+                                      R"({"score":1})", "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 500);
+        cloud::ErrorBody error;
+        std::string why;
+        EXPECT_TRUE(cloud::ParseErrorBody(res->body, error, why)) << res->body;
+    }
+    std::vector<std::string> failing;
+    for (const std::string& line : live.Lines()) {
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+        if (line.find(" 500 ") != std::string::npos) failing.push_back(line);
+    }
+    ASSERT_EQ(failing.size(), 2u) << "one line per failing request";
+    EXPECT_NE(failing[0].find("disk I/O error writing scores"), std::string::npos) << failing[0];
+    EXPECT_NE(failing[1].find("out of memory"), std::string::npos) << failing[1];
+}
+
+TEST(CloudServerLog, APathCannotForgeALogLine) {
+    LiveServer live;
+    RawConnection c(live.port);
+    EXPECT_EQ(c.Get("/v1/health%0A127.0.0.1%20GET%20/v1/admin%20200%5C"), 404);
+    const std::vector<std::string> lines = live.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find('\n'), std::string::npos);
+    EXPECT_NE(lines[0].find(R"(GET /v1/health\x0a127.0.0.1 GET /v1/admin 200\\ 404 )"),
+              std::string::npos)
+        << lines[0];
 }
 
 }  // namespace

@@ -48,6 +48,10 @@ cloudserver::ServerOptions BenchOptions() {
     // limit per token, player, address or connection count may throttle the bench.
     options.ratePerSecond = 1e9;
     options.rateBurst = 1e9;
+    options.guestsPerSecond = 1e9;
+    options.guestBurst = 1e9;
+    // All 300 slow connections come from one address: hold every one of them open.
+    options.maxConnectionsPerAddress = 1024;
     return options;
 }
 

@@ -32,11 +32,8 @@ void RedeemManager::OnFirstFrame() {
 engine::Routine RedeemManager::StartSequence() {
     engine::cloud::CloudServices& cloud = GetEngine().Get<engine::cloud::CloudServices>();
     engine::Task<void> init = cloud.Initialize();
-    // Polled rather than awaited: awaiting would count as handling a failure, and a failed
-    // start is not ours to catch. The wait is a named local, not a temporary of the co_await.
-    auto started = engine::WaitUntil([init] { return init.IsCompleted(); });
-    co_await started;
-    // The task logs the failure if nobody else looks at it.
+    // A failed start is not ours to catch: the task logs it if nobody else looks at it.
+    co_await init.Settled();
     if (!init.IsSucceeded()) co_return;
     engine::Ref<RedeemManager> self(this);
     configHandle = cloud.AddFetchCompleted([self](const engine::cloud::FetchResponse& response) {

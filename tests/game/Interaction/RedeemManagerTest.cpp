@@ -143,6 +143,26 @@ TEST_F(RedeemManagerTest, MessagesRiseAndFadeEachOnItsOwnClock) {
     EXPECT_EQ(LabelsNamed("FloatMsg").size(), 0u);
 }
 
+TEST_F(RedeemManagerTest, TheStartGoesOnWithTheInitialisationAndLeavesItsFailureUnread) {
+    scripted->Script(CloudCall::Initialize, ScriptedReply::Ok(3));
+    Build();
+    engine::cloud::CloudServices& cloud = E().Get<engine::cloud::CloudServices>();
+    int frames = 0;
+    for (; frames < 10 && cloud.State() != engine::cloud::InitState::Initialized; ++frames) {
+        EXPECT_EQ(Count(CloudCall::FetchConfig), 0u);
+        Step();
+    }
+    ASSERT_EQ(cloud.State(), engine::cloud::InitState::Initialized);
+    EXPECT_EQ(Count(CloudCall::FetchConfig), 1u) << "asked in the frame the services came up";
+
+    Restart();
+    scripted->Script(CloudCall::Initialize, ScriptedReply::Fail("NoNetwork", "offline"));
+    Build();
+    Step(3);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Unobserved task failure: NoNetwork - offline"))
+        << "the failure is not the redeem field's to catch";
+}
+
 TEST_F(RedeemManagerTest, WithoutServicesOrConfigurationPressesSayWhy) {
     scripted->Script(CloudCall::Initialize, ScriptedReply::Fail("NoNetwork", "offline"));
     Build();

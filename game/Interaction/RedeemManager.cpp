@@ -101,12 +101,12 @@ void RedeemManager::TryRedeem() {
     }
     engine::InputField* field = codeInput.Get();
     if (!field) return;
-    if (IsBlank(field->text)) {
+    if (IsBlank(field->Text())) {
         Float("请输入兑换码", YELLOW);
         return;
     }
     // Anything that cannot be a code never reaches a stored key.
-    const std::string code = Normalise(field->text);
+    const std::string code = Normalise(field->Text());
     if (code.empty()) {
         Float("无效兑换码", RED);
         return;
@@ -127,7 +127,7 @@ void RedeemManager::TryRedeem() {
     // twice nor mark without paying.
     Prefs::SetInt(usedKey, 1);
     ShopManager::SetStoneCount(static_cast<int>(std::min<long long>(total, INT_MAX)));
-    field->text.clear();
+    field->SetText("");
     Float("兑换成功! +" + std::to_string(reward), GREEN);
     RefreshHomeUi();
 }

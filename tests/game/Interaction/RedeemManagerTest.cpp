@@ -48,7 +48,7 @@ protected:
     }
     /// Types `code` and presses the button; returns the newest message and its colour.
     std::pair<std::string, engine::Color> Press(const std::string& code) {
-        field->text = code;
+        field->SetText(code);
         button->Click();
         auto messages = LabelsNamed("FloatMsg");
         if (messages.empty()) return {"(none)", {}};
@@ -94,7 +94,7 @@ TEST_F(RedeemManagerTest, EveryOutcomeHasItsMessageAndColour) {
         EXPECT_EQ(color, c.color) << c.typed;
         EXPECT_EQ(ShopManager::StoneCount(), c.stones) << c.typed;
         const bool paid = c.message.rfind("兑换成功", 0) == 0;
-        EXPECT_EQ(field->text.empty(), paid) << "only a success clears the field: " << c.typed;
+        EXPECT_EQ(field->Text().empty(), paid) << "only a success clears the field: " << c.typed;
     }
     EXPECT_EQ(Prefs::GetInt("Redeem_Used_GIFT100"), 1) << "marked in normalised form";
     EXPECT_FALSE(Prefs::HasKey("Redeem_Used_ZERO"));

@@ -2,10 +2,6 @@
 
 namespace engine {
 
-namespace {
-
-// Length of the UTF-8 sequence starting at `i`, or 0 when it is not one (overlong forms,
-// surrogates and stray continuation bytes included).
 size_t Utf8Length(std::string_view s, size_t i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char lead = byte(i);
@@ -31,8 +27,6 @@ size_t Utf8Length(std::string_view s, size_t i) {
 
     return length;
 }
-
-}  // namespace
 
 std::string Printable(std::string_view bytes) {
     static constexpr char HEX[] = "0123456789abcdef";

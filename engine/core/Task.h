@@ -146,9 +146,10 @@ public:
     /// ended meanwhile (owner destroyed, object deactivated) is not resumed.
     struct Awaiter {
         Task task;
+        bool looks = true;  // whether waiting counts as looking at the outcome
         bool await_ready() const noexcept { return task.IsCompleted(); }
         void await_suspend(Routine::Handle h) {
-            task.state->observed = true;
+            if (looks) task.state->observed = true;
             detail::SuspendRoutineOn(h, [s = task.state](std::function<void()> resume) {
                 detail::TaskStateBase::Continuation c;
                 c.run = std::move(resume);
@@ -160,6 +161,12 @@ public:
     Awaiter operator co_await() const {
         ENGINE_ASSERT(state, "awaiting an empty task");
         return Awaiter{*this};
+    }
+    /// `co_await task.Settled()`: the same wait, but like Watch it does not count as looking
+    /// at the outcome, so a failure nobody reads is still logged.
+    Awaiter Settled() const {
+        ENGINE_ASSERT(state, "awaiting an empty task");
+        return Awaiter{*this, false};
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/input/InputEvent.h"
 
+#include <utility>
+
 namespace engine {
 
 InputEvent InputEvent::ForKey(Key key, bool down) {
@@ -45,6 +47,13 @@ InputEvent InputEvent::ForTouchMove(Vec2 position) {
     InputEvent e;
     e.kind = InputEventKind::TouchMove;
     e.position = position;
+    return e;
+}
+
+InputEvent InputEvent::ForText(std::string text) {
+    InputEvent e;
+    e.kind = InputEventKind::Text;
+    e.text = std::move(text);
     return e;
 }
 

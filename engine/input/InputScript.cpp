@@ -14,6 +14,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptLineReader.h"
+#include "engine/input/TypedText.h"
 
 namespace engine {
 
@@ -57,8 +58,25 @@ bool LaterFrame(long long frame, long long offset, long long& out, ScriptLineRea
     return true;
 }
 
-/// Parses one non-blank line into `script`; false with reader.error set when malformed.
-bool ParseLine(ScriptLineReader& reader, InputScript& script) {
+/// The text of a text line: what follows the verb and one blank, to the end of the whole
+/// line (`raw`, comment included: a '#' there is typed text). A CR of a CRLF line end is not.
+bool TypedTextAfter(std::string_view verb, std::string_view raw, ScriptLineReader& reader,
+                    std::string& out) {
+    std::string_view rest = raw.substr(static_cast<size_t>(verb.data() - raw.data()) + verb.size());
+    if (rest.ends_with('\r')) rest.remove_suffix(1);
+    if (rest.size() < 2) return reader.Fail("missing text");
+    rest.remove_prefix(1);
+    if (!IsTypedText(rest)) {
+        return reader.Fail("text must be UTF-8 without control characters, got '" +
+                           Printable(rest) + "'");
+    }
+    out = std::string(rest);
+    return true;
+}
+
+/// Parses one non-blank line into `script`; false with reader.error set when malformed. The
+/// reader holds `raw` up to any comment.
+bool ParseLine(ScriptLineReader& reader, std::string_view raw, InputScript& script) {
     long long frame = 0;
     if (!reader.Integer("frame", frame)) return false;
     if (frame < 1) return reader.Fail("frame must be 1 or more");
@@ -105,6 +123,10 @@ bool ParseLine(ScriptLineReader& reader, InputScript& script) {
         }
         if (!reader.End()) return false;
         script.Add(frame, Event::ForMouseButton(button, action == "down", at));
+    } else if (verb == "text") {
+        std::string text;
+        if (!TypedTextAfter(verb, raw, reader, text)) return false;
+        script.Add(frame, Event::ForText(std::move(text)));
     } else if (verb == "wheel") {
         float dy = 0;
         if (!reader.Number("wheel dy", dy) || !reader.End()) return false;
@@ -186,10 +208,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             error = where() + "longer than " + std::to_string(MAX_LINE_BYTES) + " bytes";
             return std::nullopt;
         }
-        line = line.substr(0, line.find('#'));
-        ScriptLineReader reader(line);
+        ScriptLineReader reader(line.substr(0, line.find('#')));
         if (reader.Blank()) continue;
-        if (!ParseLine(reader, script)) {
+        if (!ParseLine(reader, line, script)) {
             error = where() + reader.error;
             return std::nullopt;
         }
@@ -267,6 +288,9 @@ std::string InputScript::Serialize() const {
                 break;
             case InputEventKind::TouchMove:
                 out += " touch move " + FormatFloat(e.position.x) + " " + FormatFloat(e.position.y);
+                break;
+            case InputEventKind::Text:
+                out += " text " + e.text;
                 break;
         }
         out += '\n';

@@ -1,7 +1,7 @@
 /// A timeline of input events by frame number: drives headless runs and replays recordings.
 ///
 /// Text form, one event per line; `#` starts a comment, blank lines are skipped:
-///   <frame> key <w|a|s|d|escape|space|enter|left|right|up|down> <down|up>
+///   <frame> key <w|a|s|d|escape|space|enter|backspace|left|right|up|down> <down|up>
 ///   <frame> press <key>                          down at frame, up at frame + 1
 ///   <frame> mouse <down|up> <x> <y> [left|right|middle]
 ///   <frame> mouse move <x> <y>
@@ -9,6 +9,8 @@
 ///   <frame> touch <down|up|move> <x> <y>
 ///   <frame> swipe <x0> <y0> <x1> <y1> [frames=6] down at frame, moves, up at frame + frames
 ///   <frame> tap <x> <y>                          down at frame, up at frame + 1
+///   <frame> text <typed text>                    UTF-8 after one blank to the end of the line,
+///                                                '#' and blanks included (see IsTypedText)
 /// Frames are whole numbers from 1 (the engine's first frame); positions are pixels, origin
 /// bottom-left, y up. A script holds at most MAX_TEXT_BYTES of text, MAX_LINE_BYTES per line
 /// and MAX_EVENTS events; every position, given or derived, is finite.

@@ -44,6 +44,28 @@ void InputSystem::QueueTouchMove(Vec2 position) {
     pending.push_back(InputEvent::ForTouchMove(position));
 }
 
+void InputSystem::QueueText(std::string text) {
+    pending.push_back(InputEvent::ForText(std::move(text)));
+}
+
+void InputSystem::StartTextInput(Vec2 areaPosition, Vec2 areaSize) {
+    textInput = true;
+    textAreaPosition = areaPosition;
+    textAreaSize = areaSize;
+    if (textInputHook) textInputHook(true, areaPosition, areaSize);
+}
+
+void InputSystem::StopTextInput() {
+    if (!textInput) return;
+    textInput = false;
+    if (textInputHook) textInputHook(false, {}, {});
+}
+
+void InputSystem::SetTextInputHook(TextInputHook hook) {
+    textInputHook = std::move(hook);
+    if (textInputHook) textInputHook(textInput, textAreaPosition, textAreaSize);
+}
+
 void InputSystem::Queue(const InputEvent& event) {
     if (event.kind == InputEventKind::MouseButton) {
         QueueMouseMove(event.position);
@@ -64,6 +86,7 @@ void InputSystem::OnStep(FrameStep step) {
     keyboard.ClearEdges();
     mouse.ClearEdges();
     touchscreen.ClearEdges();
+    typed.clear();
 
     const auto& entries = script.Entries();
     const long long frame = engine.time.frame;
@@ -88,7 +111,15 @@ void InputSystem::OnStep(FrameStep step) {
 void InputSystem::Apply(const InputEvent& event) {
     switch (event.kind) {
         case InputEventKind::Key:
-            if (hasKeyboard) keyboard.Apply(event.key, event.down);
+            if (!hasKeyboard) break;
+            if (textInput && event.down) {
+                typed.push_back(event);
+            } else {
+                keyboard.Apply(event.key, event.down);
+            }
+            break;
+        case InputEventKind::Text:
+            if (textInput) typed.push_back(event);
             break;
         case InputEventKind::MouseButton:
             if (hasMouse) mouse.Apply(event.button, event.down);

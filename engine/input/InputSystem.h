@@ -8,8 +8,14 @@
 /// read as both WentDown and WentUp. Then each enabled PlayerInput reads its bindings.
 /// Touches never move the mouse: the window must not also feed mouse events made up from
 /// touches.
+///
+/// Text entry (StartTextInput, for a focused text field): while it is on, key presses are
+/// taken for the text and kept with the typed text in Typed(); they never reach the keyboard's
+/// state, so no game control sees them. Key releases still do, so a key held from before is
+/// let go. Typed text that arrives while text entry is off is dropped.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,7 +62,22 @@ public:
     /// The primary touch goes down at, or (down = false) lifts at, `position`.
     void QueueTouch(bool down, Vec2 position);
     void QueueTouchMove(Vec2 position);
+    /// UTF-8 text typed or composed by an input method (see IsTypedText).
+    void QueueText(std::string text);
     void Queue(const InputEvent& event);
+
+    /// Turns text entry on for a field at `areaPosition` (its bottom-left corner) and
+    /// `areaSize`, pixels, origin bottom-left; again while on, it moves to another field.
+    void StartTextInput(Vec2 areaPosition, Vec2 areaSize);
+    void StopTextInput();
+    bool IsTextInputOn() const { return textInput; }
+    /// This frame's typed text and the key presses taken by text entry, in order.
+    const std::vector<InputEvent>& Typed() const { return typed; }
+
+    /// What the window does as text entry starts (on = true, with the field's area) and
+    /// stops: SDL's text input, an on-screen keyboard. Called at once with the current state.
+    using TextInputHook = std::function<void(bool on, Vec2 areaPosition, Vec2 areaSize)>;
+    void SetTextInputHook(TextInputHook hook);
 
     /// Replaces the running script; entries of frames already begun are skipped.
     void LoadScript(InputScript script);
@@ -85,6 +106,12 @@ private:
     std::vector<InputEvent> pending;
     InputScript script;
     size_t scriptCursor = 0;
+
+    bool textInput = false;
+    Vec2 textAreaPosition;
+    Vec2 textAreaSize;
+    std::vector<InputEvent> typed;
+    TextInputHook textInputHook;
 
     std::vector<PlayerInput*> players;  // registration order
     std::vector<std::pair<std::weak_ptr<InputActionAsset>, std::string>> warned;

@@ -4,6 +4,6 @@
 namespace engine {
 
 /// Count is the number of keys, not a key.
-enum class Key { W, A, S, D, Escape, Space, Enter, Left, Right, Up, Down, Count };
+enum class Key { W, A, S, D, Escape, Space, Enter, Left, Right, Up, Down, Backspace, Count };
 
 }  // namespace engine

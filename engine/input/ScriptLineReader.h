@@ -26,7 +26,8 @@ inline constexpr std::array<std::pair<Key, std::string_view>, static_cast<size_t
                {Key::Left, "left"},
                {Key::Right, "right"},
                {Key::Up, "up"},
-               {Key::Down, "down"}}};
+               {Key::Down, "down"},
+               {Key::Backspace, "backspace"}}};
 
 inline constexpr std::array<std::pair<MouseButton, std::string_view>, 3> BUTTON_NAMES{
     {{MouseButton::Left, "left"}, {MouseButton::Right, "right"}, {MouseButton::Middle, "middle"}}};

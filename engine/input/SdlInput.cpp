@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/input/InputSystem.h"
+#include "engine/input/TypedText.h"
 
 namespace engine {
 
@@ -23,7 +27,10 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_SPACE:
             return Key::Space;
         case SDLK_RETURN:
+        case SDLK_KP_ENTER:
             return Key::Enter;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
         case SDLK_LEFT:
             return Key::Left;
         case SDLK_RIGHT:
@@ -52,6 +59,29 @@ std::optional<MouseButton> ButtonOf(Uint8 button) {
 
 }  // namespace
 
+SdlInput::SdlInput(InputSystem& input) : input(input) {
+    input.SetTextInputHook([this](bool on, Vec2 at, Vec2 size) { SwitchTextInput(on, at, size); });
+}
+
+SdlInput::~SdlInput() {
+    input.SetTextInputHook(nullptr);
+}
+
+void SdlInput::SwitchTextInput(bool on, Vec2 at, Vec2 size) const {
+    // Without SDL's video (tests hand events in) there is no text input to switch.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (!on) {
+        SDL_StopTextInput();
+        return;
+    }
+    // Where an input method puts its candidate list: SDL's top-left origin.
+    SDL_Rect area{static_cast<int>(at.x),
+                  static_cast<int>(static_cast<float>(height) - at.y - size.y),
+                  static_cast<int>(size.x), static_cast<int>(size.y)};
+    SDL_SetTextInputRect(&area);
+    SDL_StartTextInput();
+}
+
 void SdlInput::SetScreenSize(int w, int h) {
     width = w;
     height = h;
@@ -67,10 +97,15 @@ void SdlInput::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            if (event.key.repeat) return;
-            if (auto key = KeyOf(event.key.keysym.sym)) {
-                Queue(InputEvent::ForKey(*key, event.type == SDL_KEYDOWN));
-            }
+            const std::optional<Key> key = KeyOf(event.key.keysym.sym);
+            // A held Backspace keeps deleting; other keys act once per press.
+            if (!key || (event.key.repeat && *key != Key::Backspace)) return;
+            Queue(InputEvent::ForKey(*key, event.type == SDL_KEYDOWN));
+            return;
+        }
+        case SDL_TEXTINPUT: {
+            std::string text = CleanTypedText(event.text.text);
+            if (!text.empty()) Queue(InputEvent::ForText(std::move(text)));
             return;
         }
         case SDL_MOUSEMOTION:

@@ -1,5 +1,8 @@
 /// Feeds SDL window events to the input system: keys, mouse (never the mouse events SDL makes
-/// up from touches), wheel and the primary touch, in pixels with the origin bottom-left.
+/// up from touches), wheel, the primary touch, in pixels with the origin bottom-left, and typed
+/// text (an input method's text once it is committed). It also switches SDL's text input (and so an
+/// on-screen keyboard) on and off as the input system's text entry asks: off from the start, until
+/// a field takes the focus.
 #pragma once
 
 #include <optional>
@@ -14,7 +17,10 @@ class InputSystem;
 
 class SdlInput {
 public:
-    explicit SdlInput(InputSystem& input) : input(input) {}
+    explicit SdlInput(InputSystem& input);
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
 
     /// The drawable's height in pixels, to flip SDL's top-left y; and its width for touches.
     void SetScreenSize(int width, int height);
@@ -26,6 +32,7 @@ public:
 
 private:
     void Queue(const InputEvent& event);
+    void SwitchTextInput(bool on, Vec2 areaPosition, Vec2 areaSize) const;
 
     InputSystem& input;
     int width = 540;

@@ -14,6 +14,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFrame.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 
@@ -93,7 +94,44 @@ std::vector<size_t> HierarchyKey(const Engine& engine, const GameObject& object)
 EventSystem::EventSystem(Engine& engine) : Service(engine) {}
 
 void EventSystem::OnStep(FrameStep step) {
-    if (step == FrameStep::Input) HandlePointer();
+    if (step != FrameStep::Input) return;
+    SyncTextEntry();
+    HandleTyping();
+    HandlePointer();
+    SyncTextEntry();
+}
+
+void EventSystem::HandleTyping() {
+    for (const InputEvent& typed : engine.Get<InputSystem>().Typed()) {
+        // A listener may have moved the focus or switched the field off.
+        InputField* field = FocusedField();
+        if (!field) return;
+        if (typed.kind == InputEventKind::Text) {
+            field->AppendFromPlayer(typed.text);
+        } else if (typed.key == Key::Backspace) {
+            field->BackspaceFromPlayer();
+        } else if (typed.key == Key::Enter || typed.key == Key::Escape) {
+            SetFocus(nullptr);
+        }
+    }
+}
+
+void EventSystem::SyncTextEntry() {
+    InputField* held = focusedField.Get();
+    if (held && held->IsFocused() && !held->IsInteractable()) SetFocus(nullptr);
+    InputSystem& input = engine.Get<InputSystem>();
+    InputField* field = FocusedField();
+    if (!field) {
+        if (input.IsTextInputOn()) input.StopTextInput();
+        textEntryField.Reset();
+        return;
+    }
+    // Also when the focus moved between fields: the input method follows to the new place.
+    if (!input.IsTextInputOn() || textEntryField.Get() != field) {
+        const UiRect::Rect area = UiRect::ScreenRectOf(field->Owner());
+        input.StartTextInput({area.x, area.y}, {area.width, area.height});
+        textEntryField = field;
+    }
 }
 
 EventSystem::PointerSample EventSystem::ReadPointer() {
@@ -285,14 +323,16 @@ std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() const {
 
 InputField* EventSystem::FocusedField() const {
     InputField* field = focusedField.Get();
-    return field && field->focused && field->IsActiveAndEnabled() ? field : nullptr;
+    return field && field->IsFocused() && field->IsInteractable() ? field : nullptr;
 }
 
 void EventSystem::SetFocus(InputField* field) {
-    InputField* old = FocusedField();
+    InputField* old = focusedField.Get();
+    if (old && !old->IsFocused()) old = nullptr;  // its edit was ended from code
     focusedField = field;
-    if (field) field->focused = true;
     if (old && old != field) old->Submit();
+    if (field && field != old) field->BeginEdit();
+    SyncTextEntry();
 }
 
 void EventSystem::AddCanvas(Canvas& canvas) {

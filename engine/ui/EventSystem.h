@@ -9,6 +9,11 @@
 /// the object hit; a release over the same Button clicks it, over the same InputField
 /// focuses it. Once a drag begins the press no longer clicks; a press on a Slider drags its
 /// value, not a DragArea above it.
+///
+/// Text entry: while a field has the focus, the input system's text entry is on, and what is
+/// typed goes to that field before this frame's pointer is handled (text appended, Backspace
+/// deleting, Enter or Escape ending the edit). A press anywhere but on the field, or the field
+/// going inactive or non-interactable, ends the edit too.
 #pragma once
 
 #include <vector>
@@ -54,7 +59,8 @@ public:
 
     /// The field with the keyboard focus, or nullptr.
     InputField* FocusedField() const;
-    /// Moves the focus (nullptr clears it); the field losing it ends its edit (Submit).
+    /// Moves the focus (nullptr clears it); the field losing it ends its edit (Submit). Text
+    /// entry follows at once.
     void SetFocus(InputField* field);
     /// A drag is under way (the pointer is held and has passed DRAG_THRESHOLD).
     bool IsDragging() const { return dragging; }
@@ -76,6 +82,11 @@ private:
         Vec2 position;
     };
 
+    /// Hands this frame's typed text and editing keys to the focused field.
+    void HandleTyping();
+    /// Ends the edit of a focused field that can no longer take it, and turns the input
+    /// system's text entry on or off to match the focus.
+    void SyncTextEntry();
     PointerSample ReadPointer();
     void HandlePointer();
     void Press(Vec2 position);
@@ -102,6 +113,7 @@ private:
     Ref<Slider> pressedSlider;
     Ref<DragArea> pressedDrag;
     Ref<InputField> focusedField;
+    Ref<InputField> textEntryField;  // the field text entry was last started for
 };
 
 }  // namespace engine

@@ -32,11 +32,8 @@ void RedeemManager::OnFirstFrame() {
 engine::Routine RedeemManager::StartSequence() {
     engine::cloud::CloudServices& cloud = GetEngine().Get<engine::cloud::CloudServices>();
     engine::Task<void> init = cloud.Initialize();
-    // Polled rather than awaited: awaiting would count as handling a failure, and a failed
-    // start is not ours to catch. The wait is a named local, not a temporary of the co_await.
-    auto started = engine::WaitUntil([init] { return init.IsCompleted(); });
-    co_await started;
-    // The task logs the failure if nobody else looks at it.
+    // A failed start is not ours to catch: the task logs it if nobody else looks at it.
+    co_await init.Settled();
     if (!init.IsSucceeded()) co_return;
     engine::Ref<RedeemManager> self(this);
     configHandle = cloud.AddFetchCompleted([self](const engine::cloud::FetchResponse& response) {
@@ -104,12 +101,12 @@ void RedeemManager::TryRedeem() {
     }
     engine::InputField* field = codeInput.Get();
     if (!field) return;
-    if (IsBlank(field->text)) {
+    if (IsBlank(field->Text())) {
         Float("请输入兑换码", YELLOW);
         return;
     }
     // Anything that cannot be a code never reaches a stored key.
-    const std::string code = Normalise(field->text);
+    const std::string code = Normalise(field->Text());
     if (code.empty()) {
         Float("无效兑换码", RED);
         return;
@@ -130,7 +127,7 @@ void RedeemManager::TryRedeem() {
     // twice nor mark without paying.
     Prefs::SetInt(usedKey, 1);
     ShopManager::SetStoneCount(static_cast<int>(std::min<long long>(total, INT_MAX)));
-    field->text.clear();
+    field->SetText("");
     Float("兑换成功! +" + std::to_string(reward), GREEN);
     RefreshHomeUi();
 }

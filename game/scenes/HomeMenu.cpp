@@ -8,6 +8,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiBuild.h"
 #include "engine/ui/UiRect.h"
+#include "game/scenes/TextField.h"
 #include "game/scenes/Widgets.h"
 
 using engine::Color;
@@ -34,21 +35,12 @@ engine::Label* AddLine(engine::Engine& e, const char* name, engine::Transform& p
 }
 
 engine::GameObject* BuildCodeInput(engine::Engine& e, engine::Transform& parent, float y) {
-    engine::GameObject& go =
-        AddPanel(e, "CodeInput", parent, Row(y, 290, 64, -80), {1, 1, 1, 0.92f})->Owner();
-    auto* field = go.Add<engine::InputField>();
-    field->placeholder = "输入兑换码";
-    field->characterLimit = 32;
-    engine::Label* text =
-        engine::AddText(*engine::FillingUiObject(e, "Text", go.transform), field->placeholder, 26);
-    text->color = {0.35f, 0.38f, 0.45f, 1};
-    // The renderer draws labels only, so the field's text is mirrored into its label.
-    engine::Ref<engine::Label> shown = text;
-    engine::Ref<engine::InputField> source = field;
-    field->onValueChanged.AddSceneListener([shown, source](const std::string& value) {
-        if (shown && source) shown->SetText(value.empty() ? source->placeholder : value);
-    });
-    return &go;
+    const TextFieldLook look{.frame = {1, 1, 1, 0.92f},
+                             .focusedFrame = {1, 0.95f, 0.72f, 1},
+                             .text = {0.2f, 0.22f, 0.28f, 1},
+                             .fontSize = 26};
+    return &AddTextField(e, "CodeInput", parent, Row(y, 290, 64, -80), look, "输入兑换码", 32)
+                ->Owner();
 }
 
 }  // namespace

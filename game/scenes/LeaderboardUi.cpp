@@ -13,6 +13,7 @@
 #include "game/Interaction/LeaderboardManager.h"
 #include "game/Interaction/RedeemManager.h"
 #include "game/Parkour/HighScoreManager.h"
+#include "game/scenes/TextField.h"
 #include "game/scenes/Widgets.h"
 
 namespace scenes {
@@ -30,30 +31,28 @@ engine::Label* RowText(engine::Engine& e, const char* name, engine::Transform& r
     return engine::AddText(*go, std::move(text), 30, align);
 }
 
-// A field that shows its text (or the placeholder) in a label of its own.
+// The player's name: an edit that ends stores it, and the field then shows what is stored
+// (the trimmed, cut name, or the old one after a blank edit).
 engine::InputField* NameField(engine::Engine& e, engine::Transform& panel, LeaderboardManager& m) {
-    engine::GameObject* go =
-        engine::UiObject(e, "NameInput", panel, {0.5f, 0}, {0.5f, 0}, {0, 110}, {360, 64});
-    go->Add<engine::Image>()->color = {1, 1, 1, 0.15f};
-    auto* field = go->Add<engine::InputField>();
-    field->placeholder = "输入名字";
-    field->characterLimit = 12;
-    field->text = m.PlayerName();
-    engine::Label* shown =
-        engine::AddText(*engine::FillingUiObject(e, "Text", go->transform), field->text, 32);
-    engine::Ref<engine::Label> label(shown);
+    const TextFieldLook look{.frame = {1, 1, 1, 0.15f},
+                             .focusedFrame = {1, 0.85f, 0.3f, 0.4f},
+                             .text = {1, 1, 1, 1},
+                             .fontSize = 32};
+    engine::InputField* field = AddTextField(
+        e, "NameInput", panel,
+        {.anchor = {0.5f, 0}, .pivot = {0.5f, 0}, .position = {0, 100}, .size = {360, 56}}, look,
+        "输入名字", 12);
+    field->SetText(m.PlayerName());
     engine::Ref<engine::InputField> ref(field);
-    field->onValueChanged.AddSceneListener([label, ref](const std::string& text) {
-        if (label && ref) label->SetText(text.empty() ? ref->placeholder : text);
-    });
     engine::Ref<LeaderboardManager> manager(&m);
-    field->onEndEdit.AddSceneListener([manager](const std::string& text) {
-        if (manager) manager->SetPlayerName(text);
+    field->onEndEdit.AddSceneListener([manager, ref](const std::string& text) {
+        if (!manager) return;
+        manager->SetPlayerName(text);
+        if (ref) ref->SetText(manager->PlayerName());
     });
     m.OnNameChanged.emplace();
-    m.OnNameChanged->AddSceneListener([label, ref](const std::string& name) {
-        if (ref) ref->text = name;
-        if (label) label->SetText(name);
+    m.OnNameChanged->AddSceneListener([ref](const std::string& name) {
+        if (ref) ref->SetText(name);
     });
     return field;
 }

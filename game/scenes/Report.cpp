@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/prefs/Prefs.h"
+#include "game/Interaction/LeaderboardManager.h"
 #include "game/Parkour/DifficultyManager.h"
 #include "game/Parkour/HighScoreManager.h"
 #include "game/Parkour/PlayerController.h"
@@ -33,6 +35,10 @@ nlohmann::json BuildReport(engine::Engine& engine, long long frames) {
         {"x2Active", ShopManager::X2Active()},
         {"olvanetOwned", ShopManager::IsSkinOwned(ShopManager::Skin::Olvanet)},
     };
+    // Read as stored: asking the manager would make up a default name.
+    if (engine::Prefs::HasKey(LeaderboardManager::NAME_KEY)) {
+        report["progress"]["playerName"] = engine::Prefs::GetString(LeaderboardManager::NAME_KEY);
+    }
     return report;
 }
 

@@ -9,7 +9,8 @@ class Engine;
 
 namespace scenes {
 
-/// Scene, frames run, the runner's state when there is one, and the stored progress.
+/// Scene, frames run, the runner's state when there is one, and the stored progress (with
+/// the player's name once one is stored).
 nlohmann::json BuildReport(engine::Engine& engine, long long frames);
 
 }  // namespace scenes

@@ -38,6 +38,10 @@ public:
         resumed = done.IsSucceeded() ? done.Result() : -1;
         resumedOn = std::this_thread::get_id();
     }
+    engine::Routine AwaitSettled(Task<int> task) {
+        Task<int> done = co_await task.Settled();
+        resumed = done.IsSucceeded() ? done.Result() : -1;
+    }
 };
 
 TEST_F(TaskTest, WorkRunsOffTheMainThreadAndFinishesAtTheAsyncStep) {
@@ -100,6 +104,24 @@ TEST_F(TaskTest, ThenOnAFinishedTaskWaitsForTheAsyncStep) {
     EXPECT_EQ(runs, 0) << "never inside the caller";
     Step();
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(TaskTest, SettledWaitsAsAwaitDoesButLeavesAFailureUnread) {
+    {
+        engine::TaskSource<int> settled;
+        engine::TaskSource<int> awaited;
+        auto* a = E().CreateObject("A")->Add<Awaiter>();
+        auto* b = E().CreateObject("B")->Add<Awaiter>();
+        a->StartRoutine(a->AwaitSettled(settled.GetTask()));
+        b->StartRoutine(b->Await(awaited.GetTask()));
+        settled.Fail("SettledError", "nobody read it");
+        awaited.Fail("AwaitedError", "read by the routine");
+        Step();
+        EXPECT_EQ(a->resumed, -1) << "resumed in the frame the task finished";
+        EXPECT_EQ(b->resumed, -1);
+    }
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Unobserved task failure: SettledError"));
+    EXPECT_FALSE(log.Has(engine::LogLevel::Error, "AwaitedError"));
 }
 
 }  // namespace

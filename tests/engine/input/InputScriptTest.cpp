@@ -60,6 +60,13 @@ TEST(InputScriptTest, ParsesEachKindOfLine) {
           {15, InputEvent::ForTouchMove({50, 0})},
           {16, InputEvent::ForTouch(false, {60, 0})}}},
         {"  12\tkey d up   # let go", {{12, InputEvent::ForKey(Key::D, false)}}},
+        {"3 key backspace down", {{3, InputEvent::ForKey(Key::Backspace, true)}}},
+        // Typed text runs to the end of the line: blanks and '#' are part of it.
+        {"20 text WELCOME", {{20, InputEvent::ForText("WELCOME")}}},
+        {"20 text  two  spaces # not a comment ",
+         {{20, InputEvent::ForText(" two  spaces # not a comment ")}}},
+        {"20\ttext\t跑酷", {{20, InputEvent::ForText("跑酷")}}},
+        {"20 text #1\r", {{20, InputEvent::ForText("#1")}}},
         {"# only a comment", {}},
         {"   ", {}},
     };
@@ -111,6 +118,12 @@ TEST(InputScriptTest, RejectsMalformedLinesNamingTheProblem) {
         {"1 jump\x1b[2J", "unknown event 'jump\\x1b[2J'"},
         {"1 key \xff\x01 down", "unknown key '\\xff\\x01'"},
         {std::string(InputScript::MAX_LINE_BYTES - 2, ' ') + "1 press w", "longer than 4096 bytes"},
+        {"1 text", "missing text"},
+        {"1 text ", "missing text"},
+        {"1 text a\tb", "without control characters, got 'a\\tb'"},
+        {"1 text \xe8\xb7", "without control characters, got '\\xe8\\xb7'"},
+        {"1 text \xc0\xaf", "without control characters"},      // an overlong '/'
+        {"1 text \xed\xa0\x80", "without control characters"},  // a surrogate
     };
     for (const auto& c : cases) {
         std::string error;
@@ -164,6 +177,8 @@ TEST(InputScriptTest, SerializeRoundTripsEveryEvent) {
     script.Add(4, InputEvent::ForTouch(true, {270, 480}));
     script.Add(5, InputEvent::ForTouchMove({271.5f, 490}));
     script.Add(6, InputEvent::ForTouch(false, {272, 500}));
+    script.Add(7, InputEvent::ForText(" 兑换 #2 "));
+    script.Add(7, InputEvent::ForKey(Key::Backspace, true));
     script.Add(123456789012LL, InputEvent::ForKey(Key::Up, false));
 
     InputScript back = ParseOrFail(script.Serialize());

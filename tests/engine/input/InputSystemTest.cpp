@@ -210,4 +210,51 @@ TEST_F(InputSystemTest, ScriptEventsFollowEventsQueuedBeforeTheFrame) {
     EXPECT_FALSE(Keys().IsDown(Key::W));
 }
 
+TEST_F(InputSystemTest, TextEntryTakesKeyPressesAndTextButLetsReleasesThrough) {
+    struct Switch {
+        bool on;
+        Vec2 at, size;
+    };
+    std::vector<Switch> switches;
+    In().SetTextInputHook([&](bool on, Vec2 at, Vec2 size) { switches.push_back({on, at, size}); });
+    ASSERT_EQ(switches.size(), 1u) << "told the state at once";
+    EXPECT_FALSE(switches[0].on) << "off until a field asks";
+
+    In().QueueKey(Key::D, true);  // held from before the field took the focus
+    In().QueueText("dropped");    // nothing is being edited yet
+    Step();
+    EXPECT_TRUE(In().Typed().empty());
+
+    In().StartTextInput({10, 20}, {300, 60});
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_TRUE(switches[1].on);
+    EXPECT_EQ(switches[1].at, (Vec2{10, 20}));
+    EXPECT_EQ(switches[1].size, (Vec2{300, 60}));
+    RunScript(
+        "2 key w down\n2 text w跑\n2 key backspace down\n2 key backspace down\n"
+        "2 key d up\n3 key w up\n");
+    Step();
+    EXPECT_FALSE(Keys().WentDown(Key::W)) << "no game control sees a key typed into a field";
+    EXPECT_FALSE(Keys().IsDown(Key::W));
+    EXPECT_TRUE(Keys().WentUp(Key::D)) << "a key held from before is let go";
+    const std::vector<InputEvent> typed{
+        InputEvent::ForKey(Key::W, true), InputEvent::ForText("w跑"),
+        InputEvent::ForKey(Key::Backspace, true), InputEvent::ForKey(Key::Backspace, true)};
+    EXPECT_EQ(In().Typed(), typed) << "in order, each press of a held key counted";
+    Step();
+    EXPECT_TRUE(In().Typed().empty()) << "typing belongs to one frame";
+    EXPECT_FALSE(Keys().WentUp(Key::W));
+
+    In().StopTextInput();
+    In().StopTextInput();
+    EXPECT_EQ(switches.size(), 3u) << "stopping twice tells the window once";
+    EXPECT_FALSE(switches[2].on);
+    In().QueueKey(Key::W, true);
+    In().QueueText("w");
+    Step();
+    EXPECT_TRUE(Keys().WentDown(Key::W));
+    EXPECT_TRUE(In().Typed().empty());
+    In().SetTextInputHook(nullptr);
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
 #include "support/SceneTestContext.h"
@@ -74,6 +77,45 @@ TEST_F(SdlInputTest, RecordsWhatItQueuesAtTheFrameThatAppliesIt) {
     EXPECT_EQ(replay->Entries()[0].frame, 12);
     EXPECT_EQ(replay->Entries()[0].event, engine::InputEvent::ForKey(engine::Key::W, true));
     EXPECT_EQ(replay->Entries()[1].frame, 13);
+}
+
+TEST_F(SdlInputTest, TypedTextAndEditingKeysAreQueuedAndRecorded) {
+    const auto keyDown = [](SDL_Keycode code, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = code;
+        e.key.repeat = repeat;
+        return e;
+    };
+    const auto text = [](const char* typed) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+        return e;
+    };
+    bridge.SetRecordFrame(5);
+    bridge.Handle(text("跑酷"));      // what an input method composed
+    bridge.Handle(text("\x01\x7f"));  // control characters only: nothing to type
+    bridge.Handle(text("a\tb\xff"));
+    bridge.Handle(keyDown(SDLK_BACKSPACE, 0));
+    bridge.Handle(keyDown(SDLK_BACKSPACE, 1));  // held: it keeps deleting
+    bridge.Handle(keyDown(SDLK_a, 1));
+    bridge.Handle(keyDown(SDLK_KP_ENTER, 0));
+    using engine::InputEvent;
+    using engine::Key;
+    std::vector<engine::InputScript::Entry> expected{{5, InputEvent::ForText("跑酷")},
+                                                     {5, InputEvent::ForText("ab")},
+                                                     {5, InputEvent::ForKey(Key::Backspace, true)},
+                                                     {5, InputEvent::ForKey(Key::Backspace, true)},
+                                                     {5, InputEvent::ForKey(Key::Enter, true)}};
+    std::string error;
+    auto replay = engine::InputScript::Parse(recorded.Serialize(), error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->Entries(), expected) << recorded.Serialize();
+
+    Input().StartTextInput({0, 0}, {100, 40});
+    Step();
+    EXPECT_EQ(Input().Typed().size(), expected.size()) << "queued as recorded";
 }
 
 }  // namespace

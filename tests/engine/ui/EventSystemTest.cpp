@@ -328,26 +328,26 @@ TEST_F(EventSystemTest, ClickingAFieldFocusesItAndClickingAwayEndsTheEdit) {
     field->onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
 
     Mouse({100, 100}, true);
-    EXPECT_FALSE(field->focused) << "focus comes with the release";
+    EXPECT_FALSE(field->IsFocused()) << "focus comes with the release";
     Mouse({100, 100}, false);
-    EXPECT_TRUE(field->focused);
+    EXPECT_TRUE(field->IsFocused());
     EXPECT_EQ(Events().FocusedField(), field);
     Events().FocusedField()->AppendFromPlayer("玩家");
 
     EXPECT_FALSE(Events().ClickAt({100, 400})) << "a field is not a button";
-    EXPECT_FALSE(field->focused);
-    EXPECT_TRUE(other->focused);
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_TRUE(other->IsFocused());
     EXPECT_EQ(ended, std::vector<std::string>{"玩家"});
 
     Mouse({400, 800}, true);  // pressing on empty screen drops the focus at once
     EXPECT_EQ(Events().FocusedField(), nullptr);
-    EXPECT_FALSE(other->focused);
+    EXPECT_FALSE(other->IsFocused());
     Mouse({400, 800}, false);
 
     field->interactable = false;
     Mouse({100, 100}, true);
     Mouse({100, 100}, false);
-    EXPECT_FALSE(field->focused) << "a non-interactable field takes no focus";
+    EXPECT_FALSE(field->IsFocused()) << "a non-interactable field takes no focus";
 }
 
 TEST_F(EventSystemTest, InstantiatedUiKeepsSceneListenersAndJoinsTheEventSystem) {

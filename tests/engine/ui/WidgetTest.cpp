@@ -135,7 +135,7 @@ TEST_F(WidgetTest, InputFieldLimitCountsCodePointsNotBytes) {
         std::vector<std::string> changes;
         field.onValueChanged.AddListener([&](const std::string& s) { changes.push_back(s); });
         field.SetTextFromPlayer(c.typed);
-        EXPECT_EQ(field.text, c.expected) << c.typed;
+        EXPECT_EQ(field.Text(), c.expected) << c.typed;
         EXPECT_EQ(changes, std::vector<std::string>{c.expected}) << c.typed;
     }
 }
@@ -143,23 +143,22 @@ TEST_F(WidgetTest, InputFieldLimitCountsCodePointsNotBytes) {
 TEST_F(WidgetTest, InputFieldTypingBackspaceAndSubmit) {
     InputField field;
     field.characterLimit = 3;
-    field.focused = true;
     std::vector<std::string> ended;
     field.onEndEdit.AddListener([&](const std::string& s) { ended.push_back(s); });
 
     field.AppendFromPlayer("跑");
     field.AppendFromPlayer("酷ab");
-    EXPECT_EQ(field.text, "跑酷a");
+    EXPECT_EQ(field.Text(), "跑酷a");
     field.BackspaceFromPlayer();
-    EXPECT_EQ(field.text, "跑酷");
+    EXPECT_EQ(field.Text(), "跑酷");
     field.BackspaceFromPlayer();
     field.BackspaceFromPlayer();
     field.BackspaceFromPlayer();  // on an empty field: nothing
-    EXPECT_EQ(field.text, "");
+    EXPECT_EQ(field.Text(), "");
 
     field.AppendFromPlayer("名");
     field.Submit();
-    EXPECT_FALSE(field.focused);
+    EXPECT_FALSE(field.IsFocused());
     EXPECT_EQ(ended, std::vector<std::string>{"名"});
     EXPECT_EQ(engine::utf8::CodePointCount("名字ab"), 4u);
 }

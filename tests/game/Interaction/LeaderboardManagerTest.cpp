@@ -106,7 +106,7 @@ TEST_F(LeaderboardManagerTest, SetPlayerNameTrimsCutsStoresAndPushesWhenReady) {
     m->SetPlayerName("   ");
     EXPECT_EQ(Prefs::GetString("PlayerName"), "ABCDEFGHIJKL") << "blank names are ignored";
     EXPECT_EQ(raised, (std::vector<std::string>{"Ann", "ABCDEFGHIJKL", "ABCDEFGHIJKL"}));
-    EXPECT_EQ(m->nameInputField->text, "ABCDEFGHIJKL") << "the popup's field follows";
+    EXPECT_EQ(m->nameInputField->Text(), "ABCDEFGHIJKL") << "the popup's field follows";
     EXPECT_EQ(Count(CloudCall::UpdatePlayerName), 0u) << "not signed in yet: stored only";
 
     Step(20);

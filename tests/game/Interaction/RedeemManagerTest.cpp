@@ -48,7 +48,7 @@ protected:
     }
     /// Types `code` and presses the button; returns the newest message and its colour.
     std::pair<std::string, engine::Color> Press(const std::string& code) {
-        field->text = code;
+        field->SetText(code);
         button->Click();
         auto messages = LabelsNamed("FloatMsg");
         if (messages.empty()) return {"(none)", {}};
@@ -94,7 +94,7 @@ TEST_F(RedeemManagerTest, EveryOutcomeHasItsMessageAndColour) {
         EXPECT_EQ(color, c.color) << c.typed;
         EXPECT_EQ(ShopManager::StoneCount(), c.stones) << c.typed;
         const bool paid = c.message.rfind("兑换成功", 0) == 0;
-        EXPECT_EQ(field->text.empty(), paid) << "only a success clears the field: " << c.typed;
+        EXPECT_EQ(field->Text().empty(), paid) << "only a success clears the field: " << c.typed;
     }
     EXPECT_EQ(Prefs::GetInt("Redeem_Used_GIFT100"), 1) << "marked in normalised form";
     EXPECT_FALSE(Prefs::HasKey("Redeem_Used_ZERO"));
@@ -141,6 +141,26 @@ TEST_F(RedeemManagerTest, MessagesRiseAndFadeEachOnItsOwnClock) {
     EXPECT_EQ(LabelsNamed("FloatMsg").size(), 2u);
     Simulate(0.5);
     EXPECT_EQ(LabelsNamed("FloatMsg").size(), 0u);
+}
+
+TEST_F(RedeemManagerTest, TheStartGoesOnWithTheInitialisationAndLeavesItsFailureUnread) {
+    scripted->Script(CloudCall::Initialize, ScriptedReply::Ok(3));
+    Build();
+    engine::cloud::CloudServices& cloud = E().Get<engine::cloud::CloudServices>();
+    int frames = 0;
+    for (; frames < 10 && cloud.State() != engine::cloud::InitState::Initialized; ++frames) {
+        EXPECT_EQ(Count(CloudCall::FetchConfig), 0u);
+        Step();
+    }
+    ASSERT_EQ(cloud.State(), engine::cloud::InitState::Initialized);
+    EXPECT_EQ(Count(CloudCall::FetchConfig), 1u) << "asked in the frame the services came up";
+
+    Restart();
+    scripted->Script(CloudCall::Initialize, ScriptedReply::Fail("NoNetwork", "offline"));
+    Build();
+    Step(3);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Unobserved task failure: NoNetwork - offline"))
+        << "the failure is not the redeem field's to catch";
 }
 
 TEST_F(RedeemManagerTest, WithoutServicesOrConfigurationPressesSayWhy) {

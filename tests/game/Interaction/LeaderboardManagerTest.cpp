@@ -136,11 +136,16 @@ TEST_F(LeaderboardManagerTest, TypedNamesKeepOnlyWhatTheBoardCanShow) {
         SCOPED_TRACE(c.typed);
         const size_t pushes = Count(CloudCall::UpdatePlayerName);
         ASSERT_TRUE(Click(FIELD));
-        ASSERT_TRUE(m->nameInputField->focused);
-        while (!m->nameInputField->text.empty()) m->nameInputField->BackspaceFromPlayer();
-        m->nameInputField->AppendFromPlayer(c.typed);
+        ASSERT_TRUE(m->nameInputField->IsFocused());
+        std::string script;
+        int frame = 1;
+        for (size_t i = 0; i < m->nameInputField->Text().size(); ++i, frame += 2) {
+            script += std::to_string(frame) + " press backspace\n";
+        }
+        Play(script + std::to_string(frame) + " text " + c.typed + "\n");
+        Step(frame + 1);
         ASSERT_TRUE(Click("LeaderboardManager/LeaderboardPopup/Panel/Title"));  // ends the edit
-        ASSERT_FALSE(m->nameInputField->focused);
+        ASSERT_FALSE(m->nameInputField->IsFocused());
         Step(3);
         EXPECT_EQ(Prefs::GetString("PlayerName"), c.stored);
         if (c.stored == "Mei") {

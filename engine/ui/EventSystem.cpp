@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFrame.h"
 
@@ -39,6 +40,9 @@ bool IsRaycastTarget(const GameObject& object) {
         }
         if (auto* label = dynamic_cast<const Label*>(component.get());
             label && label->raycastTarget) {
+            return true;
+        }
+        if (auto* raw = dynamic_cast<const RawImage*>(component.get()); raw && raw->raycastTarget) {
             return true;
         }
     }

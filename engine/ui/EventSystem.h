@@ -4,11 +4,11 @@
 ///
 /// Hit order: canvases by sortOrder, then hierarchy order; within a canvas, later in
 /// hierarchy order (children after their parent) is on top. The raycast targets are enabled
-/// Images and Labels with raycastTarget on, unless a CanvasGroup above lets raycasts through.
-/// A press remembers the nearest enabled Button, InputField, Slider and DragArea at or above
-/// the object hit; a release over the same Button clicks it, over the same InputField
-/// focuses it. Once a drag begins the press no longer clicks; a press on a Slider drags its
-/// value, not a DragArea above it.
+/// Images, RawImages and Labels with raycastTarget on, unless a CanvasGroup above lets raycasts
+/// through. A press remembers the nearest enabled Button, InputField, Slider and DragArea at or
+/// above the object hit; a release over the same Button clicks it, over the same InputField focuses
+/// it. Once a drag begins the press no longer clicks; a press on a Slider drags its value, not a
+/// DragArea above it.
 #pragma once
 
 #include <vector>

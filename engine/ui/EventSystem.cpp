@@ -131,12 +131,17 @@ EventSystem::PointerSample EventSystem::ReadPointer() {
 void EventSystem::HandlePointer() {
     const PointerSample sample = ReadPointer();
     pointerPresent = sample.present;
+    hoveredButton.Reset();
     if (!sample.present) {
         // The device holding the press went away: nothing may click from it.
         if (pressed) CancelPress();
         return;
     }
     pointerPosition = sample.position;
+    // A lifted finger hovers over nothing; the mouse always points somewhere.
+    if (sample.from == Source::Mouse || sample.isDown) {
+        hoveredButton = NearestAbove<Button>(RaycastAt(sample.position));
+    }
 
     // Held from before, lifted and pressed again within this one frame.
     if (pressed && sample.wentUp && sample.wentDown && sample.isDown) Release(sample.position);

@@ -60,6 +60,11 @@ public:
     bool IsDragging() const { return dragging; }
     /// The raycast target the held press went down on; nullptr with no press or none hit.
     GameObject* PressedObject() const { return pressed ? pressedObject.Get() : nullptr; }
+    /// The nearest enabled Button at or above the held press's target; nullptr with none.
+    Button* PressedButton() const { return pressed ? pressedButton.Get() : nullptr; }
+    /// The nearest enabled Button at or above the target under the pointer (the mouse, or a
+    /// touch while it is down), as of this frame's input step; nullptr with none.
+    Button* HoveredButton() const { return hoveredButton.Get(); }
 
     /// Called by Canvas as it is enabled and disabled.
     void AddCanvas(Canvas& canvas);
@@ -102,6 +107,7 @@ private:
     Ref<Slider> pressedSlider;
     Ref<DragArea> pressedDrag;
     Ref<InputField> focusedField;
+    Ref<Button> hoveredButton;
 };
 
 }  // namespace engine

@@ -131,17 +131,13 @@ EventSystem::PointerSample EventSystem::ReadPointer() {
 void EventSystem::HandlePointer() {
     const PointerSample sample = ReadPointer();
     pointerPresent = sample.present;
-    hoveredButton.Reset();
+    UpdateHover(sample);
     if (!sample.present) {
         // The device holding the press went away: nothing may click from it.
         if (pressed) CancelPress();
         return;
     }
     pointerPosition = sample.position;
-    // A lifted finger hovers over nothing; the mouse always points somewhere.
-    if (sample.from == Source::Mouse || sample.isDown) {
-        hoveredButton = NearestAbove<Button>(RaycastAt(sample.position));
-    }
 
     // Held from before, lifted and pressed again within this one frame.
     if (pressed && sample.wentUp && sample.wentDown && sample.isDown) Release(sample.position);
@@ -151,6 +147,25 @@ void EventSystem::HandlePointer() {
     }
     if (pressed) Move(sample.position);
     if (pressed && !sample.isDown) Release(sample.position);
+    // What a press or click did may have changed what lies under the pointer.
+    if (sample.wentDown || sample.wentUp) hoverKnown = false;
+}
+
+void EventSystem::UpdateHover(const PointerSample& sample) {
+    // A lifted finger hovers over nothing; the mouse always points somewhere.
+    if (!sample.present || (sample.from != Source::Mouse && !sample.isDown)) {
+        hoveredButton.Reset();
+        hoverKnown = false;
+        return;
+    }
+    // Hit-testing every frame would cost more than the rest of the UI's frame, so a pointer
+    // that stands still keeps what it was over.
+    if (hoverKnown && sample.position == hoverPosition && !sample.wentDown && !sample.wentUp) {
+        return;
+    }
+    hoveredButton = NearestAbove<Button>(RaycastAt(sample.position));
+    hoverPosition = sample.position;
+    hoverKnown = true;
 }
 
 void EventSystem::Press(Vec2 position) {

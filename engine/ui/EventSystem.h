@@ -63,7 +63,8 @@ public:
     /// The nearest enabled Button at or above the held press's target; nullptr with none.
     Button* PressedButton() const { return pressed ? pressedButton.Get() : nullptr; }
     /// The nearest enabled Button at or above the target under the pointer (the mouse, or a
-    /// touch while it is down), as of this frame's input step; nullptr with none.
+    /// touch while it is down), hit-tested when the pointer last moved or pressed; nullptr
+    /// with none.
     Button* HoveredButton() const { return hoveredButton.Get(); }
 
     /// Called by Canvas as it is enabled and disabled.
@@ -83,6 +84,7 @@ private:
 
     PointerSample ReadPointer();
     void HandlePointer();
+    void UpdateHover(const PointerSample& sample);
     void Press(Vec2 position);
     void Move(Vec2 position);
     void Release(Vec2 position);
@@ -108,6 +110,8 @@ private:
     Ref<DragArea> pressedDrag;
     Ref<InputField> focusedField;
     Ref<Button> hoveredButton;
+    bool hoverKnown = false;
+    Vec2 hoverPosition;
 };
 
 }  // namespace engine

@@ -122,6 +122,18 @@ TEST_F(ButtonStateTest, AButtonThatCannotBeUsedLooksFadedUnderThePointerToo) {
     }
 }
 
+TEST_F(ButtonStateTest, AClickThatOpensAPanelOverTheButtonTakesTheHighlightAway) {
+    engine::GameObject* panel = MakeBox(*other, {0, 0}, {2000, 2000}, "Panel");
+    panel->SetActive(false);
+    engine::Ref<engine::GameObject> opened = panel;
+    button->onClick.AddListener([opened] { opened->SetActive(true); });
+    Mouse({100, 100}, true);
+    Mouse({100, 100}, false);
+    ASSERT_TRUE(panel->ActiveSelf());
+    Step();
+    EXPECT_EQ(button->CurrentState(), State::Normal) << "the mouse, unmoved, is over the panel";
+}
+
 TEST_F(ButtonStateTest, TheTargetImageCanBeAnotherAndASwitchedOffButtonShowsNoState) {
     engine::GameObject* child = MakeBox(*button, {50, 50}, {100, 100}, "Face");
     button->targetGraphic = child->Get<Image>();

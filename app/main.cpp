@@ -46,6 +46,7 @@ constexpr long long DEMO_FRAMES = 144 * 20;
 constexpr int MAX_CATCH_UP_FRAMES = 8;
 constexpr int WINDOW_WIDTH = 540;
 constexpr int WINDOW_HEIGHT = 960;
+constexpr int MAX_WINDOW_SIDE = 8192;
 constexpr std::string_view SEED_LINE = "# seed ";
 constexpr std::string_view SCENE_LINE = "# scene ";
 
@@ -63,6 +64,8 @@ struct Options {
     long long atFrame = 1;
     bool atFrameGiven = false;
     bool report = false;
+    int windowWidth = WINDOW_WIDTH;
+    int windowHeight = WINDOW_HEIGHT;
 };
 
 void Usage() {
@@ -70,13 +73,21 @@ void Usage() {
                  "usage: parkour [--headless] [--frames N] [--seed N] [--input FILE]\n"
                  "               [--record FILE] [--data-dir DIR] [--scene N]\n"
                  "               [--cloud http://HOST:PORT]\n"
-                 "               [--screenshot FILE --at-frame N] [--report]\n");
+                 "               [--screenshot FILE --at-frame N] [--window WxH] [--report]\n");
 }
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), out);
     return err == std::errc() && end == text.data() + text.size();
+}
+
+/// "WxH", each side a whole number of pixels from 1 to MAX_WINDOW_SIDE.
+bool ParseWindowSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+           width >= 1 && height >= 1 && width <= MAX_WINDOW_SIDE && height <= MAX_WINDOW_SIDE;
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -107,7 +118,8 @@ std::optional<Options> Parse(int argc, char** argv) {
         }
         const bool takesValue = arg == "--frames" || arg == "--seed" || arg == "--scene" ||
                                 arg == "--data-dir" || arg == "--input" || arg == "--record" ||
-                                arg == "--screenshot" || arg == "--at-frame" || arg == "--cloud";
+                                arg == "--screenshot" || arg == "--at-frame" || arg == "--cloud" ||
+                                arg == "--window";
         if (!takesValue) {
             Say("unknown option " + engine::Printable(arg));
             Usage();
@@ -138,6 +150,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             o.dataDir = std::string(v);
             o.dataDirGiven = true;
         }
+        if (arg == "--window") ok = ParseWindowSize(v, o.windowWidth, o.windowHeight);
         if (arg == "--cloud") o.cloudUrl = std::string(v);
         if (arg == "--input") o.input = std::string(v);
         if (arg == "--record") o.record = std::string(v);
@@ -303,7 +316,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::Window> window;
     std::optional<RunFolder> demoFolder;
     if (!o.headless) {
-        window = engine::Window::Open(WINDOW_WIDTH, WINDOW_HEIGHT, "跑酷", !o.screenshot.empty());
+        window = engine::Window::Open(o.windowWidth, o.windowHeight, "跑酷", !o.screenshot.empty());
         if (!window && !o.screenshot.empty()) {
             Say("screenshot not written to " + PrintablePath(o.screenshot) +
                 ": no display and no offscreen driver to draw with");
@@ -336,6 +349,8 @@ int main(int argc, char** argv) {
     config.seed = o.seed;
     config.cloudUrl = o.cloudUrl;
     engine::Engine engine(config);
+    // Headless, the UI is laid out for the size a window would have had; a window sets its own.
+    engine.screen = {o.windowWidth, o.windowHeight};
     scenes::RegisterAll(engine);
     if (window) {
         if (auto mixer = engine::SdlMixerBackend::Open()) {

@@ -14,10 +14,13 @@ float Canvas::ScaleFactor() const {
         referenceResolution.y <= 0) {
         return 1;
     }
+    const float widthRatio = static_cast<float>(screen.width) / referenceResolution.x;
+    const float heightRatio = static_cast<float>(screen.height) / referenceResolution.y;
+    if (scaleMode == ScaleMode::Fit) return std::min(widthRatio, heightRatio);
     // Blending in log space keeps the result symmetric: a screen twice as wide and half as
     // tall as the reference gives 1 at a 0.5 match.
-    const float logWidth = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
-    const float logHeight = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
+    const float logWidth = std::log2(widthRatio);
+    const float logHeight = std::log2(heightRatio);
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }

@@ -10,9 +10,21 @@ namespace engine {
 
 class Canvas : public Component {
 public:
+    enum class ScaleMode {
+        /// The largest scale at which the whole reference resolution fits on the screen: the
+        /// canvas is the reference size along one axis and larger along the other, so a layout
+        /// made for the reference stays whole in a window of any shape.
+        Fit,
+        /// Blends the width and height ratios by matchWidthOrHeight; a screen of another
+        /// shape than the reference then cuts part of the layout off.
+        MatchWidthOrHeight,
+    };
+
     /// The screen size the layout was made for, in canvas units.
     Vec2 referenceResolution{540, 960};
-    /// 0 follows the width ratio, 1 the height ratio; in between blends them logarithmically.
+    ScaleMode scaleMode = ScaleMode::Fit;
+    /// With MatchWidthOrHeight: 0 follows the width ratio, 1 the height ratio; in between
+    /// blends them logarithmically.
     float matchWidthOrHeight = 0.5f;
     /// Higher is drawn later and hit first; equal orders go by hierarchy order.
     int sortOrder = 0;

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiFrame.h"
 #include "engine/ui/UiRect.h"
@@ -40,6 +41,9 @@ bool IsRaycastTarget(const GameObject& object) {
         }
         if (auto* label = dynamic_cast<const Label*>(component.get());
             label && label->raycastTarget) {
+            return true;
+        }
+        if (auto* raw = dynamic_cast<const RawImage*>(component.get()); raw && raw->raycastTarget) {
             return true;
         }
     }
@@ -165,6 +169,7 @@ EventSystem::PointerSample EventSystem::ReadPointer() {
 void EventSystem::HandlePointer() {
     const PointerSample sample = ReadPointer();
     pointerPresent = sample.present;
+    UpdateHover(sample);
     if (!sample.present) {
         // The device holding the press went away: nothing may click from it.
         if (pressed) CancelPress();
@@ -180,6 +185,25 @@ void EventSystem::HandlePointer() {
     }
     if (pressed) Move(sample.position);
     if (pressed && !sample.isDown) Release(sample.position);
+    // What a press or click did may have changed what lies under the pointer.
+    if (sample.wentDown || sample.wentUp) hoverKnown = false;
+}
+
+void EventSystem::UpdateHover(const PointerSample& sample) {
+    // A lifted finger hovers over nothing; the mouse always points somewhere.
+    if (!sample.present || (sample.from != Source::Mouse && !sample.isDown)) {
+        hoveredButton.Reset();
+        hoverKnown = false;
+        return;
+    }
+    // Hit-testing every frame would cost more than the rest of the UI's frame, so a pointer
+    // that stands still keeps what it was over.
+    if (hoverKnown && sample.position == hoverPosition && !sample.wentDown && !sample.wentUp) {
+        return;
+    }
+    hoveredButton = NearestAbove<Button>(RaycastAt(sample.position));
+    hoverPosition = sample.position;
+    hoverKnown = true;
 }
 
 void EventSystem::Press(Vec2 position) {

@@ -4,11 +4,11 @@
 ///
 /// Hit order: canvases by sortOrder, then hierarchy order; within a canvas, later in
 /// hierarchy order (children after their parent) is on top. The raycast targets are enabled
-/// Images and Labels with raycastTarget on, unless a CanvasGroup above lets raycasts through.
-/// A press remembers the nearest enabled Button, InputField, Slider and DragArea at or above
-/// the object hit; a release over the same Button clicks it, over the same InputField
-/// focuses it. Once a drag begins the press no longer clicks; a press on a Slider drags its
-/// value, not a DragArea above it.
+/// Images, RawImages and Labels with raycastTarget on, unless a CanvasGroup above lets raycasts
+/// through. A press remembers the nearest enabled Button, InputField, Slider and DragArea at or
+/// above the object hit; a release over the same Button clicks it, over the same InputField focuses
+/// it. Once a drag begins the press no longer clicks; a press on a Slider drags its value, not a
+/// DragArea above it.
 ///
 /// Text entry: while a field has the focus, the input system's text entry is on, and what is
 /// typed goes to that field before this frame's pointer is handled (text appended, Backspace
@@ -66,6 +66,12 @@ public:
     bool IsDragging() const { return dragging; }
     /// The raycast target the held press went down on; nullptr with no press or none hit.
     GameObject* PressedObject() const { return pressed ? pressedObject.Get() : nullptr; }
+    /// The nearest enabled Button at or above the held press's target; nullptr with none.
+    Button* PressedButton() const { return pressed ? pressedButton.Get() : nullptr; }
+    /// The nearest enabled Button at or above the target under the pointer (the mouse, or a
+    /// touch while it is down), hit-tested when the pointer last moved or pressed; nullptr
+    /// with none.
+    Button* HoveredButton() const { return hoveredButton.Get(); }
 
     /// Called by Canvas as it is enabled and disabled.
     void AddCanvas(Canvas& canvas);
@@ -89,6 +95,7 @@ private:
     void SyncTextEntry();
     PointerSample ReadPointer();
     void HandlePointer();
+    void UpdateHover(const PointerSample& sample);
     void Press(Vec2 position);
     void Move(Vec2 position);
     void Release(Vec2 position);
@@ -114,6 +121,9 @@ private:
     Ref<DragArea> pressedDrag;
     Ref<InputField> focusedField;
     Ref<InputField> textEntryField;  // the field text entry was last started for
+    Ref<Button> hoveredButton;
+    bool hoverKnown = false;
+    Vec2 hoverPosition;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 /// A picture of its own pixels (RGBA, top row first) stretched over its object's UI
 /// rectangle and tinted by `color`: the screen a video player writes its frames to. The
-/// renderer uploads the pixels again only when Revision() has moved on.
+/// renderer uploads the pixels again only when Revision() has moved on. Like an Image, it is
+/// what the pointer hits when raycastTarget is on.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace engine {
 class RawImage : public Component {
 public:
     Color color{1, 1, 1, 1};
+    bool raycastTarget = true;
 
     int Width() const { return width; }
     int Height() const { return height; }

@@ -4,9 +4,19 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/DragArea.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiFrame.h"
 #include "engine/ui/UiRect.h"
 
 namespace {
+
+/// How far to move [low, low + size) to lie within [min, max); when it cannot, its low edge
+/// goes to min.
+float ShiftInto(float low, float size, float min, float max) {
+    float shift = 0;
+    if (low + size > max) shift = max - (low + size);
+    if (low + shift < min) shift = min - low;
+    return shift;
+}
 
 bool OnOrUnderButton(const engine::GameObject* pressed) {
     for (const engine::Transform* t = pressed ? &pressed->transform : nullptr; t; t = t->Parent()) {
@@ -51,6 +61,23 @@ void DragPanel::OnDrag(engine::Vec2 position) {
     engine::UiRect* panel = panelRT.Get();
     if (!isDragging || !panel) return;
     panel->anchoredPosition = beginPanelPos + (position - beginMousePos) * dragSpeed;
+    KeepHandleOnCanvas(*panel);
+}
+
+void DragPanel::KeepHandleOnCanvas(engine::UiRect& panel) {
+    // The topmost canvas is the whole screen, and the handle's rectangle is in screen pixels.
+    const engine::ScreenState& screen = GetEngine().screen;
+    const engine::UiRect::Rect handle = engine::UiRect::ScreenRectOf(Owner());
+    const engine::Vec2 shift{
+        ShiftInto(handle.x, handle.width, 0, static_cast<float>(screen.width)),
+        ShiftInto(handle.y, handle.height, 0, static_cast<float>(screen.height))};
+    if (shift == engine::Vec2{}) return;
+    // Pixels back to the units of the panel's anchored position: its parent's layout space.
+    const engine::Transform* parent = panel.Xform().Parent();
+    const engine::UiFrame frame =
+        parent ? engine::UiFrame::Of(parent->Owner()) : engine::UiFrame::ForScreen(screen);
+    if (frame.scale.x != 0) panel.anchoredPosition.x += shift.x / frame.scale.x;
+    if (frame.scale.y != 0) panel.anchoredPosition.y += shift.y / frame.scale.y;
 }
 
 void DragPanel::OnEndDrag(engine::Vec2) {

@@ -1,5 +1,6 @@
 /// Lets the player move a UI panel by dragging a handle inside it (a title bar, say): the
-/// component sits on the handle and moves the handle's parent rectangle.
+/// component sits on the handle and moves the handle's parent rectangle, never so far that the
+/// handle leaves the canvas, so a dragged panel can always be dragged back and closed.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -24,6 +25,9 @@ protected:
     void OnCreated() override;
 
 private:
+    /// Moves the panel back just far enough for the handle to lie inside the canvas.
+    void KeepHandleOnCanvas(engine::UiRect& panel);
+
     engine::Ref<engine::UiRect> panelRT;
     engine::Vec2 beginMousePos;
     engine::Vec2 beginPanelPos;

@@ -305,6 +305,9 @@ void PlayerController::UpdateCoinUI() {
 }
 
 void PlayerController::TogglePause() {
+    // While dead the revive offer and its video own the time scale; a pause would unfreeze the
+    // video or leave its overlay up over the revived run.
+    if (dying) return;
     const bool paused = GameTime::Scale() < PAUSED_TIME_SCALE;
     GameTime::SetScale(paused ? 1.0f : 0.0f);
     if (pauseOverlay) pauseOverlay->SetActive(!paused);

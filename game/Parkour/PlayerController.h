@@ -74,6 +74,9 @@ public:
     /// Units run since the first frame, never negative.
     float RawDistance() const;
     bool IsInvincible() const { return invincibleTimer > 0 || isFlying; }
+    /// From a deadly hit or fall until the revive: the death overlay or revive panel (and its
+    /// video) has the screen.
+    bool IsDead() const { return dying; }
     /// "running", "sliding", "airborne", "flying", "paused" or "dead", for reports and logs.
     const char* StateName() const;
 

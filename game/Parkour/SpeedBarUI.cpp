@@ -49,8 +49,9 @@ void SpeedBarUI::OnFrame() {
 
 void SpeedBarUI::OnPause() {
     // While the runner is switched off (the intro, a death) nothing is wired yet that could
-    // resume, so a pause then would freeze the run for good.
-    if (player && !player->Enabled()) return;
+    // resume, so a pause then would freeze the run for good; while it is dead the revive offer
+    // and its video own the time scale.
+    if (player && (!player->Enabled() || player->IsDead())) return;
     engine::GameTime::SetScale(0);
     if (auto* panel = pausePanel.Get()) panel->SetActive(true);
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiBuild.h"
+#include "engine/ui/UiRect.h"
 #include "game/scenes/Widgets.h"
 
 using engine::TextAlign;
@@ -15,8 +16,9 @@ RunHud BuildRunHud(engine::Engine& e) {
     RunHud hud{};
     engine::Transform& canvas = MakeCanvas(e)->transform;
 
-    engine::GameObject* top =
-        UiObject(e, "TopBar", canvas, {0.5f, 1}, {0.5f, 1}, {0, 0}, {540, 120});
+    engine::GameObject* top = UiObject(e, "TopBar", canvas, {0.5f, 1}, {0.5f, 1}, {0, 0}, {0, 120});
+    // Across the whole top edge, however wide the window is.
+    top->Get<engine::UiRect>()->SetAnchors({0, 1}, {1, 1});
     auto* bar = top->Add<engine::Image>();
     bar->color = {0, 0, 0, 0.25f};
     bar->raycastTarget = false;

@@ -52,6 +52,16 @@ if grep -q $'\e' err.txt; then
     failed=1
 fi
 
+for size in 540 0x960 540x 540x960x2 9000x960 -1x960; do
+    expect 2 "bad value for --window: $size" --headless --frames 2 --window "$size"
+done
+# Screenshots come at the window's size (bytes 16-23 of a PNG: its width and height).
+expect 0 "" --frames 2 --at-frame 2 --screenshot wide.png --window 1400x800 --data-dir data
+if [ "$(od -An -tx1 -j16 -N8 wide.png | tr -d ' \n')" != "0000057800000320" ]; then
+    echo "FAIL: --window 1400x800 did not give a 1400x800 screenshot" >&2
+    failed=1
+fi
+
 # A second game on the same folder stops at once; the first one's lock is held here.
 exec 9>data/parkour.lock
 flock -n 9

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/gl/GlScreenBatch.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -30,6 +31,17 @@ float GroupAlphaOn(const GameObject& object) {
     }
     return alpha;
 }
+
+/// How much a button on `object` that cannot be used fades the labels on it.
+float ButtonTextAlphaOn(const GameObject& object) {
+    float alpha = 1;
+    for (const Button* button : object.GetAll<Button>()) {
+        if (button->Enabled() && button->CurrentState() == Button::State::Disabled) {
+            alpha *= button->disabledTextAlpha;
+        }
+    }
+    return alpha;
+}
 }  // namespace
 
 GlUiPass::~GlUiPass() {
@@ -45,7 +57,7 @@ void GlUiPass::Draw(Engine& target, GlScreenBatch& into) {
     fonts = nullptr;
     for (Canvas* canvas : events->CanvasesInDrawOrder()) {
         const GameObject& root = canvas->Owner();
-        DrawTree(root, UiFrame::ForCanvas(*canvas), EffectiveAlpha(root));
+        DrawTree(root, UiFrame::ForCanvas(*canvas), EffectiveAlpha(root), ButtonTextAlphaOn(root));
     }
     if (++passes % SWEEP_INTERVAL == 0) {
         std::erase_if(texts, [](const auto& entry) { return entry.second.token.expired(); });
@@ -53,12 +65,13 @@ void GlUiPass::Draw(Engine& target, GlScreenBatch& into) {
     }
 }
 
-void GlUiPass::DrawTree(const GameObject& object, const UiFrame& frame, float alpha) {
+void GlUiPass::DrawTree(const GameObject& object, const UiFrame& frame, float alpha,
+                        float textAlpha) {
     if (alpha <= 0) return;  // a faded-out group hides its whole subtree
     for (const auto& component : object.Components()) {
         if (!component->Enabled()) continue;
         if (const auto* image = dynamic_cast<const Image*>(component.get())) {
-            Color color = image->color;
+            Color color = image->DrawnColor();
             color.a *= alpha;
             ScreenRect rect = ToScreen(frame.ScreenRect());
             switch (image->shape) {
@@ -76,7 +89,7 @@ void GlUiPass::DrawTree(const GameObject& object, const UiFrame& frame, float al
                     break;
             }
         } else if (const auto* label = dynamic_cast<const Label*>(component.get())) {
-            DrawLabel(*label, frame, alpha);
+            DrawLabel(*label, frame, alpha * textAlpha);
         } else if (const auto* raw = dynamic_cast<const RawImage*>(component.get())) {
             Color tint = raw->color;
             tint.a *= alpha;
@@ -89,7 +102,7 @@ void GlUiPass::DrawTree(const GameObject& object, const UiFrame& frame, float al
     for (const Transform* child : object.transform.Children()) {
         const GameObject& go = child->Owner();
         if (!go.ActiveInHierarchy()) continue;
-        DrawTree(go, frame.Child(go), alpha * GroupAlphaOn(go));
+        DrawTree(go, frame.Child(go), alpha * GroupAlphaOn(go), textAlpha * ButtonTextAlphaOn(go));
     }
 }
 

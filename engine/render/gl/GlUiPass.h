@@ -50,7 +50,8 @@ private:
         TextLayout layout;
     };
 
-    void DrawTree(const GameObject& object, const UiFrame& frame, float alpha);
+    /// `textAlpha` multiplies into labels only (on top of `alpha`): a disabled button's fade.
+    void DrawTree(const GameObject& object, const UiFrame& frame, float alpha, float textAlpha);
     void DrawLabel(const Label& label, const UiFrame& frame, float alpha);
     /// Brings the GPU copy of the atlas up to date, drawing what was batched with the old
     /// pixels first.

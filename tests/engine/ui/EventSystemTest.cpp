@@ -9,6 +9,7 @@
 #include "engine/ui/DragArea.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 
 using engine::Button;
@@ -19,6 +20,7 @@ using engine::GameObject;
 using engine::Image;
 using engine::InputField;
 using engine::Label;
+using engine::RawImage;
 using engine::Slider;
 using engine::Vec2;
 
@@ -149,6 +151,18 @@ TEST_F(EventSystemTest, OnlyBlockingTargetsTakeThePointer) {
              g.Add<Label>()->raycastTarget = true;
          },
          true},
+        {"a picture (a video's screen)",
+         [](GameObject& g) {
+             g.Get<Image>()->raycastTarget = false;
+             g.Add<RawImage>();
+         },
+         true},
+        {"picture not a raycast target",
+         [](GameObject& g) {
+             g.Get<Image>()->raycastTarget = false;
+             g.Add<RawImage>()->raycastTarget = false;
+         },
+         false},
     };
     for (const Case& c : cases) {
         Canvas* canvas = MakeCanvas();
@@ -156,7 +170,8 @@ TEST_F(EventSystemTest, OnlyBlockingTargetsTakeThePointer) {
         MakeButton(*canvas, {100, 100}, &clicks);
         GameObject* cover = MakeBox(*canvas, {100, 100}, {300, 300}, "Cover");
         c.setup(*cover);
-        EXPECT_EQ(Events().ClickAt({100, 100}), !c.coverBlocks) << c.what;
+        Mouse({100, 100}, true);
+        Mouse({100, 100}, false);
         EXPECT_EQ(clicks, c.coverBlocks ? 0 : 1) << c.what;
         EXPECT_EQ(Events().RaycastAt({100, 100}),
                   c.coverBlocks ? cover : &canvas->Xform().Child(0)->Owner())

@@ -30,6 +30,31 @@ void ExpectRect(const UiRect::Rect& actual, const UiRect::Rect& expected, const 
     EXPECT_NEAR(actual.height, expected.height, EPS) << what;
 }
 
+TEST_F(UiRectTest, ScaleFactorFitsTheReferenceInsideScreensOfAnyShape) {
+    struct Case {
+        int width, height;
+        float expected;
+    };
+    const Case cases[] = {
+        {540, 960, 1},
+        {1080, 1920, 2},
+        {1400, 800, 800.0f / 960},  // landscape
+        {400, 1000, 400.0f / 540},  // tall and narrow
+        {0, 960, 1},                // no screen yet: no division by zero
+    };
+    Canvas* canvas = MakeCanvas();
+    for (const Case& c : cases) {
+        E().screen = {c.width, c.height};
+        EXPECT_NEAR(canvas->ScaleFactor(), c.expected, 1e-4f) << c.width << "x" << c.height;
+        if (c.width == 0) continue;
+        const Vec2 size = canvas->Size();
+        EXPECT_TRUE(size.x >= 540 - 1e-3f && size.y >= 960 - 1e-3f)
+            << c.width << "x" << c.height << ": the canvas holds the whole reference";
+        EXPECT_TRUE(std::fabs(size.x - 540) < 1e-3f || std::fabs(size.y - 960) < 1e-3f)
+            << c.width << "x" << c.height << ": and fills the screen along one axis";
+    }
+}
+
 TEST_F(UiRectTest, ScaleFactorBlendsWidthAndHeightRatiosInLogSpace) {
     struct Case {
         int width, height;
@@ -48,6 +73,7 @@ TEST_F(UiRectTest, ScaleFactorBlendsWidthAndHeightRatiosInLogSpace) {
     Canvas* canvas = MakeCanvas();
     for (const Case& c : cases) {
         E().screen = {c.width, c.height};
+        canvas->scaleMode = Canvas::ScaleMode::MatchWidthOrHeight;
         canvas->matchWidthOrHeight = c.match;
         EXPECT_NEAR(canvas->ScaleFactor(), c.expected, 1e-4f)
             << c.width << "x" << c.height << " match " << c.match;
@@ -130,6 +156,7 @@ TEST_F(UiRectTest, AnchorsPivotAndStretchPlaceTheRectOnScreen) {
 TEST_F(UiRectTest, WideScreenKeepsCentredRectCentredAtTheBlendedScale) {
     E().screen = {1080, 960};
     Canvas* canvas = MakeCanvas();
+    canvas->scaleMode = Canvas::ScaleMode::MatchWidthOrHeight;
     auto* rect = E().CreateObject("Box", &canvas->Xform())->Add<UiRect>();
     const float k = std::sqrt(2.0f);
     ExpectRect(rect->ScreenRect(), {540 - 50 * k, 480 - 50 * k, 100 * k, 100 * k}, "centred");

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "HomeFixture.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
 #include "game/Parkour/DifficultyManager.h"
 #include "game/Parkour/HighScoreManager.h"
 #include "game/Parkour/ShopManager.h"
@@ -138,6 +141,54 @@ TEST_F(InteractionShop, APurchaseWithoutAStatusLabelStillBuysAndSaves) {
     EXPECT_EQ(ShopManager::GlacinoCount(), 1);
     EXPECT_EQ(ShopManager::FizzelCount(), 1);
     EXPECT_EQ(ShopManager::StoneCount(), 0);
+}
+
+// What the player sees of the buttons' states in the menu and the shop.
+TEST_F(InteractionShop, TheCurrentDifficultyAndTheOwnedSkinLookFadedAndButtonsAnswerThePointer) {
+    using State = engine::Button::State;
+    LoadHome();
+    ShowMenu();
+    auto button = [&](const std::string& path) {
+        engine::GameObject* go = E().FindPath(path);
+        return go ? go->Get<engine::Button>() : nullptr;
+    };
+    auto faded = [](engine::Button* b) {
+        const engine::Image* image = b->TargetImage();
+        return b->CurrentState() == State::Disabled && image->tint == b->colors.disabledColor &&
+               image->DrawnColor().a < image->color.a;
+    };
+    const std::string menu = MENU;
+    ASSERT_EQ(DifficultyManager::Current(), Difficulty::Normal);
+    EXPECT_TRUE(faded(button(menu + "NormalBtn"))) << "the current difficulty";
+    EXPECT_FALSE(faded(button(menu + "EasyBtn")));
+    EXPECT_FALSE(faded(button(menu + "HardBtn")));
+
+    ASSERT_TRUE(Click(menu + "HardBtn"));
+    EXPECT_TRUE(faded(button(menu + "HardBtn"))) << "now the current one";
+    EXPECT_EQ(button(menu + "NormalBtn")->CurrentState(), State::Normal);
+    EXPECT_EQ(button(menu + "NormalBtn")->TargetImage()->tint,
+              button(menu + "NormalBtn")->colors.normalColor);
+
+    // The mouse over the start button lights it; held down it darkens.
+    engine::Button* start = button(menu + "StartButton");
+    const engine::Vec2 at = engine::UiRect::ScreenRectOf(start->Owner()).Center();
+    auto x = std::to_string(at.x), y = std::to_string(at.y);
+    Play("1 mouse move " + x + " " + y + "\n3 mouse down " + x + " " + y);
+    Step(2);
+    EXPECT_EQ(start->TargetImage()->tint, start->colors.highlightedColor);
+    Step(2);
+    EXPECT_EQ(start->TargetImage()->tint, start->colors.pressedColor);
+    Play("1 mouse move 5 5\n2 mouse up 5 5");
+    Step(3);
+    EXPECT_EQ(start->TargetImage()->tint, start->colors.normalColor) << "pressed off it: no start";
+
+    ShopManager::SetStoneCount(5000);
+    ASSERT_TRUE(Click(menu + "ShopBtn"));
+    ASSERT_TRUE(Click("Canvas/ShopPanel/OlvanetItem/BuyOlvanetBtn"));
+    engine::Button* skin = button("Canvas/ShopPanel/OlvanetItem/BuyOlvanetBtn");
+    EXPECT_EQ(skin->Owner().GetInChildren<engine::Label>()->Text(), "已拥有");
+    EXPECT_TRUE(faded(skin));
+    EXPECT_FALSE(faded(button("Canvas/ShopPanel/GlacinoItem/BuyGlacinoBtn")));
 }
 
 }  // namespace

@@ -114,9 +114,16 @@ TEST_F(SpeedBarTest, PauseFreezesShowsThePanelAndTheScenesEndResumes) {
     EXPECT_EQ(engine::GameTime::Scale(), 1);
 }
 
-TEST_F(SpeedBarTest, NoPauseWhileTheRunnerIsSwitchedOff) {
+TEST_F(SpeedBarTest, NoPauseWhileTheRunnerIsSwitchedOffOrDead) {
     Step();
     runner->SetEnabled(false);  // the intro or a death: nothing could resume
+    button->Click();
+    EXPECT_EQ(engine::GameTime::Scale(), 1);
+    EXPECT_FALSE(panel->ActiveSelf());
+
+    // A revive offer keeps the dead runner enabled; its video owns the time scale.
+    runner->SetEnabled(true);
+    runner->Die();
     button->Click();
     EXPECT_EQ(engine::GameTime::Scale(), 1);
     EXPECT_FALSE(panel->ActiveSelf());

@@ -2,7 +2,9 @@
 // shown menu covers it with its start button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/render/gl/GlRenderBackend.h"
@@ -53,6 +55,23 @@ TEST_F(GlOffscreenHomeScene, TheCharacterStandsInTheMiddleAndTheMenuCoversIt) {
             shown->At(static_cast<int>(c.x) - 120, shown->height - static_cast<int>(c.y));
         EXPECT_GT(p.r, 200) << "the orange start button";
         EXPECT_LT(p.b, 80);
+
+        // The current difficulty's button is faded, its text too: its brightest pixel (the
+        // text's) is much darker than that of the button beside it.
+        auto brightest = [&](const char* name) {
+            engine::GameObject* go = E().FindPath(std::string("Canvas/MenuPanel/VLayout/") + name);
+            const engine::UiRect::Rect r = engine::UiRect::ScreenRectOf(*go);
+            int best = 0;
+            for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+                for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                    const Picture::Pixel q = shown->At(x, shown->height - 1 - y);
+                    best = std::max(best, q.r + q.g + q.b);
+                }
+            }
+            return best;
+        };
+        EXPECT_GT(brightest("EasyBtn"), 700) << "white text";
+        EXPECT_LT(brightest("NormalBtn"), brightest("EasyBtn") - 120) << "faded text";
     }
 }
 

@@ -144,4 +144,34 @@ TEST_F(DoubleScoreRunTest, GoingHomeFromTheOverlayEndsTheDoubleScore) {
     EXPECT_EQ(E().ActiveSceneIndex(), scenes::HOME);
 }
 
+// The pause button sits in the HUD's corner; a dead runner has nothing to pause, and the
+// revive video covers the button, so taps there must neither pause nor unfreeze the game.
+TEST_F(RunSceneDeathTest, TapsOnThePauseButtonDoNothingWhileDeadOrWatchingTheReviveVideo) {
+    ASSERT_TRUE(runner);
+    auto* handler = runner->Get<DeathHandler>();
+    engine::GameObject* pauseOverlay = runner->pauseOverlay.Get();
+    ASSERT_TRUE(pauseOverlay);
+    Simulate(5);
+    Kill();
+    ASSERT_TRUE(Click("Canvas/PauseButton"));
+    EXPECT_FLOAT_EQ(engine::GameTime::Scale(), 1) << "the overlay's offer, no pause";
+    EXPECT_FALSE(pauseOverlay->ActiveSelf());
+
+    ASSERT_TRUE(Click("Canvas/DeathOverlay/播放视频复活"));
+    ASSERT_FLOAT_EQ(engine::GameTime::Scale(), 0);
+    for (int tap = 0; tap < 2; ++tap) {
+        ASSERT_TRUE(Click("Canvas/PauseButton"));
+        EXPECT_FLOAT_EQ(engine::GameTime::Scale(), 0) << "tap " << tap << ": still frozen";
+        EXPECT_FALSE(pauseOverlay->ActiveSelf()) << "tap " << tap;
+    }
+    const double start = E().time.realTime;
+    while (handler->IsDead() && E().time.realTime - start < 10) Step();
+    ASSERT_FALSE(handler->IsDead());
+    const float z = runner->Xform().Position().z;
+    Simulate(1);
+    EXPECT_FLOAT_EQ(engine::GameTime::Scale(), 1);
+    EXPECT_FALSE(pauseOverlay->ActiveSelf());
+    EXPECT_GT(runner->Xform().Position().z, z + 5) << "the revived run goes on";
+}
+
 }  // namespace

@@ -136,8 +136,7 @@ Task<void> HttpBackend::SignInAnonymously() {
     return async.Run<void>([s = session]() -> Outcome<void> {
         Outcome<GuestSignInResponse> o = Decode<GuestSignInResponse>(
             s->Send("POST", "/v1/auth/guest", "{}", false), ParseGuestSignInResponse);
-        if (o.status != TaskStatus::Succeeded)
-            return Outcome<void>::Fail(o.error.type, o.error.message);
+        if (o.status != TaskStatus::Succeeded) return FailureOf<void>(o);
         {
             std::lock_guard lock(s->mutex);
             s->token = o.value->token;
@@ -152,9 +151,7 @@ Task<std::string> HttpBackend::UpdatePlayerName(const std::string& name) {
         Outcome<NameResponse> o = Decode<NameResponse>(
             s->Send("PUT", "/v1/players/me/name", ToJson(NameRequest{name}), true),
             ParseNameResponse);
-        if (o.status != TaskStatus::Succeeded) {
-            return Outcome<std::string>::Fail(o.error.type, o.error.message);
-        }
+        if (o.status != TaskStatus::Succeeded) return FailureOf<std::string>(o);
         return Outcome<std::string>::Ok(o.value->name);
     });
 }

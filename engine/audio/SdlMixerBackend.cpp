@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,14 @@ std::vector<std::uint8_t> ToWav(const AudioClip& clip) {
     return out;
 }
 
+// ALSA prints every failed step of a device search to stderr, about ten lines when there is no
+// sound card; SDL's own error says enough.
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void SayNoSound(const std::string& why) {
+    Log::Warning("audio: no sound device, the game plays without sound (" + why + ")");
+}
+
 }  // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
@@ -65,12 +74,13 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open() {
         Log::Warning("audio: the SDL mixer is already open; keeping silent output");
         return nullptr;
     }
+    snd_lib_error_set_handler(&DropAlsaMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("audio: no sound, SDL audio failed: ") + SDL_GetError());
+        SayNoSound(std::string("SDL audio: ") + SDL_GetError());
         return nullptr;
     }
     if (Mix_OpenAudio(AudioClip::DEFAULT_SAMPLE_RATE, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warning(std::string("audio: no sound, the mixer failed to open: ") + Mix_GetError());
+        SayNoSound(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -83,9 +83,7 @@ struct HttpBackend::Session {
     Outcome<void> SignInAsGuest() {
         Outcome<GuestSignInResponse> o = Decode<GuestSignInResponse>(
             link.Send("POST", "/v1/auth/guest", "{}", {}), ParseGuestSignInResponse);
-        if (o.status != TaskStatus::Succeeded) {
-            return {o.status, std::nullopt, std::move(o.error)};
-        }
+        if (o.status != TaskStatus::Succeeded) return FailureOf<void>(o);
         if (!HttpBackendSessionFile::IsUsableToken(o.value->token)) {
             return Outcome<void>::Fail("ResponseFormatError", "the server sent an unusable token");
         }
@@ -211,7 +209,7 @@ Task<std::string> HttpBackend::UpdatePlayerName(const std::string& name) {
         Outcome<NameResponse> o = Decode<NameResponse>(
             s->Authorized("PUT", "/v1/players/me/name", ToJson(NameRequest{name})),
             ParseNameResponse);
-        if (o.status != TaskStatus::Succeeded) return {o.status, std::nullopt, std::move(o.error)};
+        if (o.status != TaskStatus::Succeeded) return FailureOf<std::string>(o);
         return Outcome<std::string>::Ok(o.value->name);
     });
 }

@@ -34,6 +34,8 @@ public:
     /// Switches the component's callbacks on or off (disable and enable run as they change).
     void SetEnabled(bool value);
     bool IsActiveAndEnabled() const;
+    /// Its first-frame callback has run.
+    bool HasStarted() const { return started; }
 
     template <class T>
     T* Get() const;

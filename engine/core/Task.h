@@ -187,6 +187,22 @@ private:
     std::shared_ptr<State> state;
 };
 
+/// What a caller hands on when a task it waited for did not succeed: the same failure as an
+/// outcome of its own type, or a cancellation when that task was cancelled.
+template <class U, class T>
+Outcome<U> FailureOf(const Task<T>& task) {
+    ENGINE_ASSERT(task.IsCompleted() && !task.IsSucceeded(), "the task did not fail");
+    if (!task.IsFaulted()) return Outcome<U>::Cancelled();
+    return Outcome<U>::Fail(task.Error().type, task.Error().message);
+}
+/// Same for an outcome that did not succeed.
+template <class U, class T>
+Outcome<U> FailureOf(const Outcome<T>& outcome) {
+    ENGINE_ASSERT(outcome.status != TaskStatus::Succeeded, "the outcome did not fail");
+    if (outcome.status == TaskStatus::Cancelled) return Outcome<U>::Cancelled();
+    return Outcome<U>::Fail(outcome.error.type, outcome.error.message);
+}
+
 /// A task completed by main-thread code (scripted answers, a routine's own end).
 template <class T>
 class TaskSource {

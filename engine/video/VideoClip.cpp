@@ -15,10 +15,16 @@ std::shared_ptr<VideoClip> VideoClip::Load(const std::filesystem::path& file,
         Log::Error("VideoClip: " + error);
         return nullptr;
     }
+    return FromDecoder(*probe, file, std::move(clipName));
+}
+
+std::shared_ptr<VideoClip> VideoClip::FromDecoder(const VideoDecoder& decoder,
+                                                  const std::filesystem::path& file,
+                                                  std::string clipName) {
     auto clip = std::make_shared<VideoClip>();
     clip->name = clipName.empty() ? file.stem().string() : std::move(clipName);
     clip->path = file;
-    static_cast<VideoInfo&>(*clip) = probe->Info();
+    static_cast<VideoInfo&>(*clip) = decoder.Info();
     return clip;
 }
 

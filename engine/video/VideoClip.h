@@ -12,6 +12,7 @@
 namespace engine {
 
 class AudioClip;
+class VideoDecoder;
 
 /// The file's facts are its VideoInfo; with `length` unknown (0) the player's watchdog allows
 /// 30 s.
@@ -24,6 +25,11 @@ public:
     /// a video the libraries can decode. `clipName` defaults to the file's stem.
     static std::shared_ptr<VideoClip> Load(const std::filesystem::path& file,
                                            std::string clipName = {});
+    /// The clip of `file` from the decoder that has it open, which can then play it: the file
+    /// is not opened again.
+    static std::shared_ptr<VideoClip> FromDecoder(const VideoDecoder& decoder,
+                                                  const std::filesystem::path& file,
+                                                  std::string clipName = {});
 
     /// Seconds as a float, like AudioClip::Length.
     float Length() const { return static_cast<float>(length); }

@@ -72,36 +72,38 @@ void VideoPlayer::Play() {
             pendingError = "plays local files only, not " + path;
             return;
         }
-        chosen = VideoClip::Load(path);
-        if (!chosen) {
+        // The decoder that reads the file's facts goes on to play it.
+        std::string error;
+        *decoder = VideoDecoder::Open(path, error);
+        if (!*decoder) {
+            Log::Error("VideoClip: " + error);
             pendingError = "cannot open " + path;
             return;
         }
+        chosen = VideoClip::FromDecoder(**decoder, path);
     }
     *playingClip = chosen;
     const double length = chosen->length;
     limit = (length > 0 ? length + WATCHDOG_GRACE : WATCHDOG_UNKNOWN_LENGTH);
-    if (std::string error; !StartPass(error)) {
-        pendingError = error;
-        return;
+    if (!*decoder) {
+        std::string error;
+        *decoder = VideoDecoder::Open(chosen->path, error);
+        if (!*decoder) {
+            pendingError = error;
+            return;
+        }
     }
+    StartPass();
     frameTime = 1.0 / ((*decoder)->Info().frameRate > 0 ? (*decoder)->Info().frameRate
                                                         : FALLBACK_FRAME_RATE);
     *sound = playSound && trackSource ? chosen->Sound() : nullptr;
     StartSound();
 }
 
-bool VideoPlayer::StartPass(std::string& error) {
-    if (*decoder) {
-        if (!(*decoder)->Rewind(error)) return false;
-    } else {
-        *decoder = VideoDecoder::Open((*playingClip)->path, error);
-        if (!*decoder) return false;
-    }
+void VideoPlayer::StartPass() {
     pictureWaiting = false;
     atEnd = false;
     passEnd = 0;
-    return true;
 }
 
 void VideoPlayer::StartSound() {
@@ -138,10 +140,11 @@ void VideoPlayer::Finish() {
     if (looping) {
         std::string error;
         clock = std::max(0.0, clock - passEnd);  // keeps the phase of the next pass
-        if (!StartPass(error)) {
+        if (!(*decoder)->Rewind(error)) {
             Fail(error);
             return;
         }
+        StartPass();
         StopSound();
         StartSound();
         ended.Invoke(*this);

@@ -72,7 +72,8 @@ private:
     friend class VideoSystem;
     /// One step of `realDelta` seconds, run by the VideoSystem once a frame while playing.
     void Advance(double realDelta);
-    bool StartPass(std::string& error);
+    /// Clears what the last pass through the clip left; the decoder is at its start.
+    void StartPass();
     void StartSound();
     void StopSound();
     void Fail(const std::string& reason);

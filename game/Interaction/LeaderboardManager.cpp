@@ -64,9 +64,7 @@ engine::Routine LeaderboardManager::SignIn(engine::TaskSource<void> done) {
     }
     engine::Task<void> guest = co_await cloud.SignInAnonymously();
     if (!guest.IsSucceeded()) {
-        done.Complete(guest.IsFaulted()
-                          ? engine::Outcome<void>::Fail(guest.Error().type, guest.Error().message)
-                          : engine::Outcome<void>::Cancelled());
+        done.Complete(engine::FailureOf<void>(guest));
         co_return;
     }
     isReady = true;
@@ -74,9 +72,7 @@ engine::Routine LeaderboardManager::SignIn(engine::TaskSource<void> done) {
     if (!name.empty()) {
         engine::Task<std::string> push = co_await cloud.UpdatePlayerName(name);
         if (!push.IsSucceeded()) {
-            done.Complete(push.IsFaulted()
-                              ? engine::Outcome<void>::Fail(push.Error().type, push.Error().message)
-                              : engine::Outcome<void>::Cancelled());
+            done.Complete(engine::FailureOf<void>(push));
             co_return;
         }
     }

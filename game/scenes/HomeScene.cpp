@@ -41,11 +41,12 @@ void BuildStage(engine::Engine& e) {
     lens->background = {0.45f, 0.68f, 0.92f, 1};
 
     GameObject* stage = e.CreateObject("Stage");
-    // The character's shadow falls on these.
+    // The character's shadow falls on these. The carousel stands its models with their feet at
+    // y 0, so that is the pedestal's top, and the grass lies a step below it.
     for (GameObject* land :
-         {Part(e, engine::PrimitiveShape::Cube, "Ground", stage->transform, {0, -0.05f, 4},
+         {Part(e, engine::PrimitiveShape::Cube, "Ground", stage->transform, {0, -0.11f, 4},
                {40, 0.1f, 30}, Mat("HomeGround", {0.45f, 0.75f, 0.4f, 1})),
-          Part(e, engine::PrimitiveShape::Cylinder, "Pedestal", stage->transform, {0, 0.02f, 0},
+          Part(e, engine::PrimitiveShape::Cylinder, "Pedestal", stage->transform, {0, -0.04f, 0},
                {2.2f, 0.04f, 2.2f}, Mat("HomePedestal", {0.95f, 0.92f, 0.85f, 1}))}) {
         land->Get<engine::MeshRenderer>()->receiveShadows = true;
     }

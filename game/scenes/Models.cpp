@@ -121,7 +121,9 @@ std::shared_ptr<engine::AnimatorController> HomeCharacterController() {
     idle.AddTrack("ArmL", euler, Hold(0), Hold(0), Hold(-6));
     idle.AddTrack("ArmR", euler, Hold(0), Hold(0), Hold(6));
     // Root tracks leave the axes the carousel moves and turns (x, z and the heading) alone.
-    idle.AddTrack("", position, {}, Wave(0.03f, 2), {});
+    // The bob rises from the standing pose and comes back to it, so the feet never sink into
+    // what the model stands on.
+    idle.AddTrack("", position, {}, Wave(0.015f, 2, -std::numbers::pi_v<float> / 2, 0.015f), {});
     idle.AddTrack("", euler, Hold(0), {}, Hold(0));
 
     auto& smile = c->AddState("Smile", 1.2f, false);

@@ -18,12 +18,18 @@ nlohmann::json BuildReport(engine::Engine& engine, long long frames) {
     report["liveObjects"] = engine.LiveObjectCount();
     if (PlayerController* runner = PlayerController::Local.Get()) {
         const engine::Vec3 p = runner->Xform().Position();
+        // Until its first frame the runner has no start line, so its distance means nothing.
+        const int score = runner->HasStarted() ? runner->CurrentDistance() : 0;
         auto* cc = runner->Get<engine::CharacterController>();
         report["runner"] = {
-            {"position", {p.x, p.y, p.z}},        {"speed", runner->CurrentForwardSpeed()},
-            {"score", runner->CurrentDistance()}, {"coins", runner->coins},
-            {"lane", runner->currentLane},        {"state", runner->StateName()},
-            {"grounded", cc && cc->IsGrounded()}, {"invincible", runner->IsInvincible()},
+            {"position", {p.x, p.y, p.z}},
+            {"speed", runner->CurrentForwardSpeed()},
+            {"score", score},
+            {"coins", runner->coins},
+            {"lane", runner->currentLane},
+            {"state", runner->StateName()},
+            {"grounded", cc && cc->IsGrounded()},
+            {"invincible", runner->IsInvincible()},
         };
     }
     report["progress"] = {

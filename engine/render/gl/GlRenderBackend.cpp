@@ -202,7 +202,10 @@ void GlRenderBackend::UseMeshProgram(const Camera& camera, const RenderSettings&
         frame.shadowMatrix = &shadowMatrix;
         const float texels = static_cast<float>(shadow->map->Size());
         frame.shadowOffset = 2 * (2 * shadow->fit.radius / texels);  // two texels
-        frame.shadowTexel = 1 / texels;
+        // The shader's taps sit this far either side of the point: half a texel, so they are
+        // a texel apart and their bilinear footprints tile a smooth 3 x 3 texel tent. A whole
+        // texel leaves a hole in the middle of the filter that shows as stripes along edges.
+        frame.shadowTexel = 0.5f / texels;
         frame.shadowFadeLength = settings.shadowDistance * SHADOW_FADE_SHARE;
         frame.shadowFadeStart = settings.shadowDistance - frame.shadowFadeLength;
     }

@@ -179,8 +179,12 @@ private:
     std::vector<Group> groups;
     std::unordered_map<const Mesh*, size_t> groupOf[4];  // by mirrored + 2 * receives
     std::vector<Draw> casterDraws;
+    // Kept across frames, item storage and all, since the casters hardly change from one frame
+    // to the next: each frame only empties the groups' item lists. A group's mesh pointer is
+    // set again when it gets its first item of a frame; an empty group's is stale.
     std::vector<Group> casterGroups;
     std::unordered_map<const Mesh*, size_t> casterOf;
+    size_t casterGroupsUsed = 0;  // last frame's groups with items
 };
 
 }  // namespace engine

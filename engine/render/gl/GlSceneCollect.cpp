@@ -73,8 +73,12 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
     blended.clear();
     groups.clear();
     for (auto& of : groupOf) of.clear();
-    casterGroups.clear();
-    casterOf.clear();
+    // Meshes that no longer cast leave empty groups behind; drop them all once they pile up.
+    if (casterGroups.size() > 2 * casterGroupsUsed + 16) {
+        casterGroups.clear();
+        casterOf.clear();
+    }
+    for (Group& g : casterGroups) g.items.clear();
 
     const Vec3 eye = camera.Xform().Position();
     const Vec3 forward = camera.Xform().Forward();
@@ -113,7 +117,9 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
             const std::shared_ptr<Mesh>* mesh = DetailFor(r->mesh, radius * texelsPerUnit);
             auto [it, added] = casterOf.try_emplace(mesh->get(), casterGroups.size());
             if (added) casterGroups.push_back({mesh, false, false, {}});
-            casterGroups[it->second].items.push_back({0, instance});
+            Group& group = casterGroups[it->second];
+            if (group.items.empty()) group.mesh = mesh;
+            group.items.push_back({0, instance});
         }
         if (!inView) {
             ++stats.culled;
@@ -161,7 +167,10 @@ void GlRenderBackend::CollectScene(const Renderer& renderer, const Camera& camer
         instances.push_back(b.instance);
     }
     stats.transparent = static_cast<int>(blended.size());
+    casterGroupsUsed = 0;
     for (const Group& g : casterGroups) {
+        if (g.items.empty()) continue;
+        ++casterGroupsUsed;
         casterDraws.push_back({g.mesh, false, instances.size(), g.items.size()});
         for (const Item& item : g.items) instances.push_back(item.instance);
         stats.shadowCasters += static_cast<int>(g.items.size());

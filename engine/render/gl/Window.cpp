@@ -86,6 +86,24 @@ void PinGlDriversForLeakChecks() {
 #endif
 }
 
+/// Leaves the Wayland driver out of SDL's search when no compositor can be reached: its client
+/// library would print an error of its own to the terminal before SDL moves on. A driver the
+/// user names in SDL_VIDEODRIVER is left alone.
+void SkipUnreachableWayland() {
+    if (SDL_getenv("SDL_VIDEODRIVER")) return;
+    const char* display = SDL_getenv("WAYLAND_DISPLAY");
+    const bool reachable = SDL_getenv("WAYLAND_SOCKET") || SDL_getenv("XDG_RUNTIME_DIR") ||
+                           (display && display[0] == '/');
+    if (reachable) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || std::strcmp(name, "wayland") == 0) continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(name);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 bool CurrentDriverIsOffscreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::strcmp(driver, OFFSCREEN_DRIVER) == 0;
@@ -112,6 +130,7 @@ Attempt TryCurrentDriver(int width, int height, const std::string& title, std::s
 std::unique_ptr<Window> Window::Open(int width, int height, std::string title,
                                      bool offscreenFallback) {
     std::string tried;
+    SkipUnreachableWayland();
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
     bool askedForOffscreen = requested && std::strcmp(requested, OFFSCREEN_DRIVER) == 0;
     Attempt got = TryCurrentDriver(width, height, title, tried);

@@ -96,6 +96,26 @@ TEST_F(TaskTest, FailuresCarryTypeAndMessageAndUnobservedOnesAreLogged) {
     EXPECT_FALSE(log.Has(engine::LogLevel::Error, "QuietError"));
 }
 
+TEST_F(TaskTest, FailureOfHandsOnAFailureOrACancellationAsAnotherType) {
+    struct Case {
+        Outcome<int> from;
+        engine::TaskStatus status;
+    };
+    const Case cases[] = {{Outcome<int>::Fail("NetError", "offline"), engine::TaskStatus::Faulted},
+                          {Outcome<int>::Cancelled(), engine::TaskStatus::Cancelled}};
+    for (const Case& c : cases) {
+        const Task<int> task = Task<int>::FromOutcome(c.from);
+        for (const Outcome<std::string>& o :
+             {engine::FailureOf<std::string>(task), engine::FailureOf<std::string>(c.from)}) {
+            EXPECT_EQ(o.status, c.status);
+            EXPECT_FALSE(o.value);
+            EXPECT_EQ(o.error.type, c.from.error.type);
+            EXPECT_EQ(o.error.message, c.from.error.message);
+        }
+    }
+    EXPECT_FALSE(log.Has(engine::LogLevel::Error, "NetError")) << "handing it on looks at it";
+}
+
 TEST_F(TaskTest, ThenOnAFinishedTaskWaitsForTheAsyncStep) {
     Task<int> done = Task<int>::FromOutcome(Outcome<int>::Ok(1));
     auto* owner = E().CreateObject("Owner")->Add<Awaiter>();

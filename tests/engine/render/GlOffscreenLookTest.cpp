@@ -1,6 +1,7 @@
 // How frames look beyond plain shapes: smooth edges, fog, cleanly faded meshes, shadows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/core/Engine.h"
@@ -216,6 +217,38 @@ TEST_F(GlOffscreenLookTest, ShadowsTrailAMovedCasterByAFrameButNotAcrossARefresh
         EXPECT_EQ(shadedAt(pic, -2), step.shadeOld);
         EXPECT_EQ(shadedAt(pic, 2), step.shadeNew);
     }
+}
+
+TEST_F(GlOffscreenLookTest, AShadowEdgeFadesInOneEvenRampWithNoStepHalfwayAcrossIt) {
+    engine::Camera* camera = MakeCamera({0, 12, 0});
+    camera->Owner().transform.SetEuler({90, 0, 0});
+    Settings().sunDirection = {0, -1, 0};
+    Settings().antiAliasing = AntiAliasing::Off;
+    // A coarse map, so one texel spans many pixels and the filter's shape shows.
+    Settings().shadowMapSize = 64;
+    Ground();
+    Cube({0, 2, 0}, {1, 0, 0, 1})->transform.SetLocalScale({3, 1, 3});
+    Shoot();  // the first frame waits for its own map
+    const Picture pic = Shoot();
+
+    // Across the shadow's left edge, along the row through its middle.
+    const int row =
+        HEIGHT - 1 - static_cast<int>(camera->WorldToScreenPoint({0, 0, 0}, WIDTH, HEIGHT).y);
+    const int from = static_cast<int>(camera->WorldToScreenPoint({-4, 0, 0}, WIDTH, HEIGHT).x);
+    const int to = static_cast<int>(camera->WorldToScreenPoint({-0.5f, 0, 0}, WIDTH, HEIGHT).x);
+    const int lit = pic.At(from, row).g, shaded = pic.At(to, row).g;
+    ASSERT_GT(lit, shaded + 40);
+    // Within the ramp's middle part the brightness keeps falling: a filter with a gap in its
+    // middle holds it at the halfway level for a texel, a stripe along every edge.
+    int longestFlat = 0, flat = 0, previous = -1;
+    for (int x = from; x <= to; ++x) {
+        const int g = pic.At(x, row).g;
+        const bool middle = g < lit - (lit - shaded) / 4 && g > shaded + (lit - shaded) / 4;
+        flat = middle && g == previous ? flat + 1 : 0;
+        longestFlat = std::max(longestFlat, flat);
+        previous = g;
+    }
+    EXPECT_LE(longestFlat, 3);
 }
 
 }  // namespace

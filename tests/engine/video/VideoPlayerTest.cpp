@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -142,6 +144,29 @@ TEST_F(VideoTest, WhatCannotPlayFailsOnTheNextFrameNeverInsidePlay) {
         EXPECT_EQ(ends, 0) << c.what;
         EXPECT_FALSE(player->IsPlaying()) << c.what;
     }
+}
+
+TEST_F(VideoTest, AClipPlayedByPathOpensItsFileOnceAndPlaysWhole) {
+    const int watcher = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watcher, 0);
+    // Closes are watched too: the kernel merges back-to-back events that are alike.
+    ASSERT_GE(inotify_add_watch(watcher, REVIVE_CLIP, IN_OPEN | IN_CLOSE), 0);
+    player->path = REVIVE_CLIP;
+    player->Play();
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watcher, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            opens += (event->mask & IN_OPEN) != 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watcher);
+    EXPECT_EQ(opens, 1);
+    RunOut(30);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(VideoTest, TheWatchdogFailsAPlaybackThatOverrunsTheClipsLength) {

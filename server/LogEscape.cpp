@@ -8,15 +8,11 @@ namespace cloudserver {
 
 namespace {
 
-// Three-byte characters that print nothing yet move or break what follows: zero-width marks
-// (U+200B-U+200F), line and paragraph separators and embedding controls (U+2028-U+202E) and
-// the isolates (U+2066-U+2069).
+// Besides what names drop, the line and paragraph separators: a log viewer may break a line
+// at them.
 bool IsInvisibleMark(std::string_view sequence) {
-    if (sequence.size() != 3 || sequence[0] != '\xE2') return false;
-    const auto third = static_cast<std::uint8_t>(sequence[2]);
-    if (sequence[1] == '\x80')
-        return (third >= 0x8B && third <= 0x8F) || (third >= 0xA8 && third <= 0xAE);
-    return sequence[1] == '\x81' && third >= 0xA6 && third <= 0xA9;
+    return engine::cloud::IsInvisibleCharacter(sequence) || sequence == "\u2028" ||
+           sequence == "\u2029";
 }
 
 }  // namespace

@@ -112,6 +112,12 @@ bool HasControlCharacters(std::string_view text) {
     return false;
 }
 
+bool IsInvisibleCharacter(std::string_view character) {
+    size_t pos = 0;
+    const char32_t cp = character.empty() ? INVALID : Decode(character, pos);
+    return cp != INVALID && pos == character.size() && IsInvisible(cp);
+}
+
 std::string_view TrimWhitespace(std::string_view text) {
     size_t begin = 0;
     while (begin < text.size()) {

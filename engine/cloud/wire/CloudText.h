@@ -14,6 +14,9 @@ inline constexpr size_t MAX_NAME_UNITS = 12;
 bool IsValidUtf8(std::string_view text);
 /// C0 controls, DEL and C1 controls (U+0080..U+009F); expects valid UTF-8.
 bool HasControlCharacters(std::string_view text);
+/// One UTF-8 encoded character that takes no room or turns the text around it (zero-width
+/// characters, bidirectional controls): names drop these, logs escape them.
+bool IsInvisibleCharacter(std::string_view character);
 /// Drops white space (ASCII and the Unicode spaces, the ideographic one included) at both ends.
 std::string_view TrimWhitespace(std::string_view text);
 /// UTF-16 units of valid UTF-8 text (two for each character past U+FFFF).

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
 #include "support/SceneTestContext.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
@@ -80,19 +80,9 @@ TEST_F(SdlInputTest, RecordsWhatItQueuesAtTheFrameThatAppliesIt) {
 }
 
 TEST_F(SdlInputTest, TypedTextAndEditingKeysAreQueuedAndRecorded) {
-    const auto keyDown = [](SDL_Keycode code, Uint8 repeat) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = code;
-        e.key.repeat = repeat;
-        return e;
-    };
-    const auto text = [](const char* typed) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
-        return e;
-    };
+    using testsupport::SdlKeyDown;
+    const auto text = testsupport::SdlTextInput;
+    const auto keyDown = [](SDL_Keycode code, Uint8 repeat) { return SdlKeyDown(code, repeat); };
     bridge.SetRecordFrame(5);
     bridge.Handle(text("跑酷"));      // what an input method composed
     bridge.Handle(text("\x01\x7f"));  // control characters only: nothing to type

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -17,6 +16,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/Interaction/RedeemManager.h"
 #include "game/Parkour/ShopManager.h"
+#include "support/SdlEvents.h"
 
 namespace {
 
@@ -112,18 +112,11 @@ TEST_F(HomeTyping, TypingRecordedFromTheWindowReplaysTheSame) {
             e.button.y = E().screen.height - static_cast<int>(at.y);
             return e;
         };
-        const auto text = [](const char* typed) {
-            SDL_Event e{};
-            e.type = SDL_TEXTINPUT;
-            std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
-            return e;
-        };
+        const auto text = testsupport::SdlTextInput;
         SDL_Event wheel{};
         wheel.type = SDL_MOUSEWHEEL;
         wheel.wheel.y = 1;
-        SDL_Event backspace{};
-        backspace.type = SDL_KEYDOWN;
-        backspace.key.keysym.sym = SDLK_BACKSPACE;
+        const SDL_Event backspace = testsupport::SdlKeyDown(SDLK_BACKSPACE);
 
         frame(wheel);
         Simulate(0.7);

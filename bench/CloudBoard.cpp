@@ -64,12 +64,14 @@ std::string SchemaKey(Db& db) {
 }
 
 // Rows by SQL in one transaction: a million CreatePlayer and SubmitScore calls would take far
-// longer than the benchmarks. Columns the storage may add keep their defaults.
+// longer than the benchmarks. Other columns keep their defaults.
 void Fill(Db& db, long players) {
     db.Exec(
         "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144;"
         " BEGIN");
-    sqlite3_stmt* player = db.Prepare("INSERT INTO players(id, token_hash, name) VALUES(?, ?, ?)");
+    // Seen now, so that no seeded token has expired.
+    sqlite3_stmt* player = db.Prepare(
+        "INSERT INTO players(id, token_hash, name, last_seen) VALUES(?, ?, ?, unixepoch())");
     sqlite3_stmt* score =
         db.Prepare("INSERT INTO scores(board, player_id, score, at) VALUES(?, ?, ?, ?)");
     for (long i = 0; i < players; ++i) {

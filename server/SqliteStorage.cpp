@@ -82,6 +82,8 @@ void SqliteStorage::SetUp() {
         throw StorageError(file + ": cannot keep a write-ahead log (journal mode " + mode + ")");
     }
     writer->Exec("PRAGMA synchronous=NORMAL");
+    // Checkpoints flush the disk: done in the background, they hold up no write.
+    if (!inMemory) writer->Exec("PRAGMA wal_autocheckpoint=0");
     if (!inMemory) {
         const std::string damage = engine::sqlitefile::QuickCheck(db);
         if (!damage.empty()) throw StorageError(file + ": the file is damaged (" + damage + ")");
@@ -123,6 +125,7 @@ void SqliteStorage::SetUp() {
     fileDevice = info.st_dev;
     fileInode = info.st_ino;
     nextFileCheck = SteadyNanos() + std::chrono::nanoseconds(FILE_CHECK_INTERVAL).count();
+    checkpointer = std::make_unique<WalCheckpointer>(file, writerMutex);
 }
 
 std::int64_t SqliteStorage::Now() const {
@@ -274,8 +277,11 @@ std::optional<std::string> SqliteStorage::PlayerOf(const std::string& tokenHash)
 
 std::optional<std::string> SqliteStorage::Fault() {
     if (auto fault = FileFault(false)) return fault;
-    std::lock_guard lock(faultMutex);
-    return writeFault;
+    {
+        std::lock_guard lock(faultMutex);
+        if (writeFault) return writeFault;
+    }
+    return checkpointer ? checkpointer->Fault() : std::nullopt;
 }
 
 std::optional<std::string> SqliteStorage::SetName(const std::string& tokenHash,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "server/Storage.h"
+#include "server/WalCheckpointer.h"
 
 namespace engine::sqlite {
 class Connection;
@@ -85,6 +86,8 @@ private:
     std::mutex faultMutex;  // guards the two below
     std::optional<std::string> fileFault;
     std::optional<std::string> writeFault;  // the last failed write's cause
+
+    std::unique_ptr<WalCheckpointer> checkpointer;  // last: it stops before the rest goes
 };
 
 }  // namespace cloudserver

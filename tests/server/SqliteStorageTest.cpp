@@ -252,4 +252,24 @@ TEST_F(SqliteStorageTest, ReadsOnManyThreadsBesideWritesAllAnswer) {
     EXPECT_EQ(storage->TopScores("HighScore", 1).at(0).score, 299);
 }
 
+// Writes never copy the log into the file themselves; the store does it beside them, so the
+// file alone, without its log, soon holds what was written.
+TEST_F(SqliteStorageTest, WritesReachTheFileItselfWhileTheStoreRuns) {
+    auto storage = Open();
+    for (int i = 0; i < 50; ++i) {
+        const std::string token = "hash-" + std::to_string(i);
+        storage->CreatePlayer(token);
+        storage->SubmitScore(token, "HighScore", i);
+    }
+    const fs::path copy = dir.Path() / "without-log.db";
+    std::int64_t rows = 0;
+    for (int tries = 0; tries < 200 && rows != 50; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        fs::copy_file(File(), copy, fs::copy_options::overwrite_existing);
+        rows = QueryInt(copy, "SELECT count(*) FROM scores");
+    }
+    EXPECT_EQ(rows, 50);
+    EXPECT_FALSE(storage->Fault());
+}
+
 }  // namespace

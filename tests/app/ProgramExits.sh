@@ -2,13 +2,8 @@
 # The program's exit codes and one-line messages: it exits non-zero, saying why on one line,
 # whenever it did not do what it was asked.
 # Usage: tests/app/ProgramExits.sh PATH/TO/parkour
-set -uo pipefail
-parkour=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-failed=0
+. "$(dirname "$0")/InScratchFolder.sh"
+export SDL_AUDIODRIVER=dummy
 
 # expect CODE FRAGMENT ARGS...: runs the program; its exit code must be CODE and, when
 # FRAGMENT is not empty, its standard error must hold a line with it.

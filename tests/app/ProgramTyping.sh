@@ -2,13 +2,8 @@
 # Typing into the home screen's fields from an input script, as a player would: a redeem code
 # typed and redeemed pays its stones, and a name typed into the leaderboard is stored.
 # Usage: tests/app/ProgramTyping.sh PATH/TO/parkour
-set -uo pipefail
-parkour=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-failed=0
+. "$(dirname "$0")/InScratchFolder.sh"
+export SDL_AUDIODRIVER=dummy
 
 fail() {
     echo "FAIL: $*" >&2

@@ -2,13 +2,7 @@
 # With no sound device or no display, the program says so once in its own words; what the
 # system's libraries would print while SDL searches for a device stays off the terminal.
 # Usage: tests/app/QuietWithoutDevices.sh PATH/TO/parkour
-set -uo pipefail
-parkour=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-failed=0
+. "$(dirname "$0")/InScratchFolder.sh"
 
 fail() {
     echo "FAIL: $1" >&2

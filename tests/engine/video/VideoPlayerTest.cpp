@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -147,11 +148,14 @@ TEST_F(VideoTest, WhatCannotPlayFailsOnTheNextFrameNeverInsidePlay) {
 }
 
 TEST_F(VideoTest, AClipPlayedByPathOpensItsFileOnceAndPlaysWhole) {
+    // A copy of its own: tests running beside this one open the shipped clip too.
+    const std::filesystem::path clip = dataDir.Path() / "revive-copy.mp4";
+    std::filesystem::copy_file(REVIVE_CLIP, clip);
     const int watcher = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(watcher, 0);
     // Closes are watched too: the kernel merges back-to-back events that are alike.
-    ASSERT_GE(inotify_add_watch(watcher, REVIVE_CLIP, IN_OPEN | IN_CLOSE), 0);
-    player->path = REVIVE_CLIP;
+    ASSERT_GE(inotify_add_watch(watcher, clip.c_str(), IN_OPEN | IN_CLOSE), 0);
+    player->path = clip.string();
     player->Play();
     int opens = 0;
     alignas(inotify_event) char events[4096];

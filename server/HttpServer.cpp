@@ -1,5 +1,6 @@
 #include "server/HttpServer.h"
 
+#include <algorithm>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
@@ -65,7 +66,8 @@ HttpServer::HttpServer(ServerOptions opts, Handler handler, Log log)
     : options(std::move(opts)),
       handler(std::move(handler)),
       log(std::move(log)),
-      limits(options.maxConnections, options.maxConnectionsPerAddress) {}
+      limits(options.maxConnections, options.maxConnectionsPerAddress),
+      storage(static_cast<size_t>(std::max(1, options.storageThreads))) {}
 
 HttpServer::~HttpServer() {
     Stop();
@@ -108,6 +110,7 @@ bool HttpServer::Serve() {
     for (int i = 1; i < options.threads; ++i) helpers.emplace_back([this] { io.run(); });
     io.run();
     for (std::thread& helper : helpers) helper.join();
+    storage.join();  // calls under way end before the sessions waiting for them go
     running = false;
     return stopping;
 }
@@ -246,9 +249,16 @@ net::awaitable<void> HttpServer::Session(std::shared_ptr<Connection> connection)
         const auto started = std::chrono::steady_clock::now();
         const auto& request = parser.get();
         RequestTarget target = ParseRequestTarget(request.target());
-        ApiReply reply =
-            handler({c.method, std::move(target.path), std::move(target.limit), target.hasLimit,
-                     std::string(request[http::field::authorization]), request.body(), c.remote});
+        const ApiRequest api{c.method,
+                             std::move(target.path),
+                             std::move(target.limit),
+                             target.hasLimit,
+                             std::string(request[http::field::authorization]),
+                             request.body(),
+                             c.remote};
+        ApiReply reply = co_await net::co_spawn(
+            storage, [this, &api]() -> net::awaitable<ApiReply> { co_return handler(api); },
+            net::use_awaitable);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
                 .count();

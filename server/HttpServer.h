@@ -8,6 +8,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,7 @@ private:
     boost::asio::io_context io;
     boost::asio::ip::tcp::acceptor acceptor{io};
     boost::asio::steady_timer grace{io};
+    boost::asio::thread_pool storage;  // runs the handler; joined before the loop goes
 };
 
 }  // namespace cloudserver

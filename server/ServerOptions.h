@@ -28,8 +28,11 @@ struct ServerOptions {
     double guestsPerSecond = 0.5;
     double guestBurst = 20;
 
-    /// Threads running the network loop; each request's storage call runs on one of them.
+    /// Threads running the network loop.
     int threads = 4;
+    /// Threads making the storage calls, so that a write waiting for the writer holds up no
+    /// network thread and no other connection.
+    int storageThreads = 8;
     /// A request's line and headers together, and how many header lines it may have.
     std::size_t maxHeaderBytes = 8 * 1024;
     int maxHeaderLines = 64;

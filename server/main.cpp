@@ -21,6 +21,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: parkour-cloud [--host 127.0.0.1] [--port 8080 (0: any free port)] "
                  "[--db FILE] [--config FILE] [--rate PER_SECOND] [--token-days 90] [--threads 4] "
+                 "[--storage-threads 8] "
                  "[--max-connections 4096] [--max-connections-per-address 256] "
                  "[--request-timeout SECONDS] [--idle-timeout SECONDS]\n");
 }
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (positive("--threads")) {
             options.threads = count;
+        } else if (positive("--storage-threads")) {
+            options.storageThreads = count;
         } else if (positive("--max-connections")) {
             options.maxConnections = count;
         } else if (positive("--max-connections-per-address")) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -257,6 +259,11 @@ public:
     std::optional<engine::cloud::ScoreEntry> SubmitScore(const std::string& tokenHash,
                                                          const std::string& board,
                                                          double score) override {
+        {
+            std::unique_lock lock(mutex);
+            ++held;
+            released.wait(lock, [this] { return !holding; });
+        }
         if (throwing == 1) throw cloudserver::StorageError("disk I/O error writing scores");
         if (throwing == 2) throw std::runtime_error("out of memory");
         return SqliteStorage::SubmitScore(tokenHash, board, score);
@@ -265,12 +272,60 @@ public:
         std::lock_guard lock(mutex);
         fault = std::move(reason);
     }
+    /// Submissions wait inside the store until Release, as behind a slow disk.
+    void Hold() {
+        std::lock_guard lock(mutex);
+        holding = true;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex);
+            holding = false;
+        }
+        released.notify_all();
+    }
+    int Held() {
+        std::lock_guard lock(mutex);
+        return held;
+    }
     std::atomic<int> throwing = 0;
 
 private:
     std::mutex mutex;
+    std::condition_variable released;
+    bool holding = false;
+    int held = 0;
     std::optional<std::string> fault;
 };
+
+TEST(CloudServerHealth, SlowStoreCallsHoldUpNoOtherConnection) {
+    FaultyStorage storage;
+    cloudserver::ServerOptions options;
+    options.threads = 2;
+    LiveServer live(options, &storage);
+    const std::string token = live.Guest();
+    storage.Hold();
+    std::vector<std::future<int>> slow;
+    for (int i = 0; i < options.threads + 1; ++i) {
+        slow.push_back(std::async(std::launch::async, [&] {
+            auto res = live.Client().Post("/v1/leaderboards/HighScore/scores", Bearer(token),
+                                          R"({"score":1})", "application/json");
+            return res ? res->status : -1;
+        }));
+    }
+    for (int waited = 0; storage.Held() < options.threads + 1 && waited < 5000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const int held = storage.Held();
+    auto client = live.Client();
+    client.set_read_timeout(std::chrono::seconds(5));
+    auto health = client.Get("/v1/health");
+    const int healthStatus = health ? health->status : -1;
+    storage.Release();
+    EXPECT_EQ(held, options.threads + 1) << "more submissions waiting than network threads";
+    EXPECT_EQ(healthStatus, 200) << "a fresh client is answered while the store is slow";
+    for (auto& submission : slow) EXPECT_EQ(submission.get(), 200);
+}
 
 TEST(CloudServerHealth, SaysWhyTheStoreCannotServe) {
     FaultyStorage storage;

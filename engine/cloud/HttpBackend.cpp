@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/cloud/HttpBackendSessionFile.h"
+#include "engine/cloud/WorkerNotices.h"
 #include "engine/core/Log.h"
 
 namespace engine::cloud {
@@ -65,19 +66,7 @@ struct HttpBackend::Session {
         signedIn = true;
     }
 
-    // Workers never log: their lines wait for the main thread.
-    void Note(LogLevel level, std::string line) {
-        std::lock_guard lock(mutex);
-        notices.emplace_back(level, std::move(line));
-    }
-    void FlushNotices() {
-        std::vector<std::pair<LogLevel, std::string>> lines;
-        {
-            std::lock_guard lock(mutex);
-            lines.swap(notices);
-        }
-        for (const auto& [level, line] : lines) Log::Write(level, line);
-    }
+    WorkerNotices notices;
 
     // The caller holds `signingIn`.
     Outcome<void> SignInAsGuest() {
@@ -90,9 +79,9 @@ struct HttpBackend::Session {
         Adopt(o.value->token);
         std::string problem;
         if (file && !file->Save({o.value->playerId, o.value->token}, problem)) {
-            Note(LogLevel::Warning, "Cloud: the session could not be kept in " +
-                                        file->Path().string() + " (" + problem +
-                                        "); the next launch signs in as a new guest");
+            notices.Note(LogLevel::Warning, "Cloud: the session could not be kept in " +
+                                                file->Path().string() + " (" + problem +
+                                                "); the next launch signs in as a new guest");
         }
         return Outcome<void>::Ok();
     }
@@ -108,9 +97,10 @@ struct HttpBackend::Session {
         {
             std::lock_guard lock(signingIn);
             if (Token() == sent) {  // else another call has renewed it meanwhile
-                Note(LogLevel::Info,
-                     "Cloud: the server no longer knows this device's session; signing in as a "
-                     "new guest");
+                notices.Note(
+                    LogLevel::Info,
+                    "Cloud: the server no longer knows this device's session; signing in as a "
+                    "new guest");
                 Drop();
                 Outcome<void> renewed = SignInAsGuest();
                 if (renewed.status == TaskStatus::Cancelled) return Reply::Abandoned();
@@ -133,7 +123,6 @@ private:
 
     std::mutex mutex;
     std::string token;  // never logged
-    std::vector<std::pair<LogLevel, std::string>> notices;
 };
 
 std::unique_ptr<HttpBackend> HttpBackend::Create(AsyncService& async, const std::string& url,
@@ -182,7 +171,7 @@ std::string HttpBackend::Endpoint() const {
 template <class T>
 Task<T> HttpBackend::Run(std::function<Outcome<T>()> job) {
     Task<T> task = async.Run<T>(std::move(job));
-    task.Watch([s = session](const Task<T>&) { s->FlushNotices(); });
+    task.Watch([s = session](const Task<T>&) { s->notices.Flush(); });
     return task;
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/cloud/WorkerNotices.h"
 #include "engine/cloud/wire/CloudText.h"
 #include "engine/core/Log.h"
 #include "engine/sqlite/BoardSql.h"
@@ -58,11 +59,11 @@ std::int64_t NowMicros() {
 
 struct LocalBackend::Store {
     std::filesystem::path file;  // empty: in memory
-    std::mutex mutex;            // guards everything below
+    WorkerNotices notices;
+    std::mutex mutex;  // guards everything below
     std::unique_ptr<Connection> db;
     std::string playerId;
     std::atomic<bool> signedIn{false};
-    std::string notice;  // a warning for the main thread to log
 
     // On failure `code` is SQLite's extended error code, which tells damage from a lock.
     bool TryOpen(std::string& error, int& code) {
@@ -99,14 +100,10 @@ struct LocalBackend::Store {
                 error + "; left in place, since it could not be moved aside (" + moveError + ")",
                 code);
         }
-        notice = "Cloud: " + file.string() + " could not be read (" + error + "); moved to " +
-                 aside.string() + " and started afresh";
+        notices.Note(LogLevel::Warning, "Cloud: " + file.string() + " could not be read (" + error +
+                                            "); moved to " + aside.string() +
+                                            " and started afresh");
         if (!TryOpen(error, code)) throw SqliteError(error, code);
-    }
-
-    std::string TakeNotice() {
-        std::lock_guard lock(mutex);
-        return std::exchange(notice, {});
     }
 };
 
@@ -129,10 +126,7 @@ Task<void> LocalBackend::Initialize() {
         s->Open();
         return Outcome<void>::Ok();
     });
-    task.Watch([s = store](const Task<void>&) {
-        const std::string notice = s->TakeNotice();
-        if (!notice.empty()) Log::Warning(notice);
-    });
+    task.Watch([s = store](const Task<void>&) { s->notices.Flush(); });
     return task;
 }
 

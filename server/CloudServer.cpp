@@ -88,8 +88,10 @@ CloudServer::~CloudServer() {
 ApiReply CloudServer::Handle(const ApiRequest& request) {
     ApiReply failed = Error(500, "internal", "the request could not be completed");
     try {
-        if (request.body.size() > MAX_BODY_BYTES) {
-            return Error(413, "too_large", "request bodies are limited to 4096 bytes");
+        if (request.body.size() > options.maxBodyBytes) {
+            return Error(
+                413, "too_large",
+                "request bodies are limited to " + std::to_string(options.maxBodyBytes) + " bytes");
         }
         return Route(request);
     } catch (const StorageError& e) {
